@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds Tovarel twice and runs every test in
+# each build: once normally and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Windowed tests draw on Mesa's software renderer
+# inside a virtual X server that this script starts when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  read -r -u 3 line; xvfb_pid=${line#pid }
+  read -r -u 3 display_number
+  export DISPLAY=":$display_number"
+  echo "Started Xvfb on $DISPLAY"
+fi
+# Tests never need a sound card; SDL consumes audio silently.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+build_and_test() {
+  local dir=$1; shift
+  echo "=== $dir: configure and build"
+  cmake -S "$root" -B "$dir" -G Ninja -DTV_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "=== $dir: tests"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+}
+
+build_and_test "$root/build"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+  build_and_test "$root/build-asan" -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF
