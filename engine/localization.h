@@ -1,0 +1,29 @@
+// Localisation: the language list, the table of 237 texts in 14 languages
+// linked into both programs, the current language and the lookup with its
+// fallback to English.
+#pragma once
+
+#include <cstdint>
+
+using TextId = uint16_t;
+
+constexpr int kLanguageCount = 14;
+constexpr int kTextCount = 237;
+
+struct LanguageInfo {
+  const char* code;         // two lower-case letters
+  const char* nativeName;   // the language's own name for itself, UTF-8
+  uint8_t rightToLeft;      // 1 for Arabic
+};
+
+// The text of `id` in the current language, or the English text when that
+// entry is empty. Points into the static table.
+const char* localized_text(TextId id);
+// Makes `language` current; 14 or more selects English.
+void set_language(uint8_t language);
+int current_language();
+const LanguageInfo* language_info(uint8_t language);
+// Index for a locale code such as "de", "de-DE" or "pt_BR"; 0 when unknown.
+int language_from_code(const char* code);
+// Index of the system's first preferred locale; 0 when there is none.
+int language_from_system();
