@@ -253,6 +253,24 @@ float tile_slope(const City& city, int x, int y);
 void mark_tile_dirty(City& city, int x, int y);
 void log_event(City& city, EventCode code, int32_t value);
 
+// Removes every building for which remove(building) holds, keeping the order
+// of the others, and renumbers every tile's building index through the map
+// from old to new indices (a removed building's tile gets -1).
+template <class Remove>
+void remove_buildings_if(City& city, Remove remove) {
+  std::vector<int32_t> new_index(city.buildings.size(), -1);
+  size_t kept = 0;
+  for (size_t i = 0; i < city.buildings.size(); ++i) {
+    if (remove(static_cast<const Building&>(city.buildings[i]))) continue;
+    new_index[i] = static_cast<int32_t>(kept);
+    city.buildings[kept++] = city.buildings[i];
+  }
+  if (kept == city.buildings.size()) return;
+  city.buildings.resize(kept);
+  for (Tile& tile : city.tiles)
+    if (tile.building >= 0) tile.building = new_index[static_cast<size_t>(tile.building)];
+}
+
 inline bool has_policy(const City& city, int district, DistrictPolicy policy) {
   return (city.districtPolicy[district] & static_cast<uint8_t>(policy)) != 0;
 }
