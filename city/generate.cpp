@@ -32,6 +32,7 @@ void classify_tile(City& city, int x, int y) {
   const float d = std::sqrt(dx * dx + dy * dy);
   const float avg = tile_average_height(city, x, y);
   const float slope = tile_slope(city, x, y);
+  tile.trees = 0;
   if (d < 8.5f) {
     tile.terrain = TerrainKind::Grass;
   } else if (avg < 5.6f) {
@@ -110,6 +111,11 @@ float fractal_noise(float x, float y, uint32_t base_seed, int octaves) {
   return sum / norm;
 }
 
+void classify_terrain(City& city) {
+  for (int y = 0; y < kMapSize; ++y)
+    for (int x = 0; x < kMapSize; ++x) classify_tile(city, x, y);
+}
+
 void city_generate(City& city, uint32_t seed) {
   city.seed = seed;
 
@@ -129,8 +135,7 @@ void city_generate(City& city, uint32_t seed) {
   city.landValue.assign(kTileCount, 0.5f);
 
   city.keepBuilding = 0;
-  for (int y = 0; y < kMapSize; ++y)
-    for (int x = 0; x < kMapSize; ++x) classify_tile(city, x, y);
+  classify_terrain(city);
 
   reset_economy(city);
 

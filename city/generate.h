@@ -11,5 +11,8 @@ float value_noise(float x, float y, uint32_t seed);
 // Normalised sum of `octaves` noise octaves; octave k uses seed + 101 k.
 float fractal_noise(float x, float y, uint32_t base_seed, int octaves);
 
+// Terrain class and trees of every tile from the city's heights and seed.
+void classify_terrain(City& city);
+
 // Replaces everything in the city but its event counter with a new map.
 void city_generate(City& city, uint32_t seed);
