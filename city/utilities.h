@@ -1,0 +1,41 @@
+// Road access, power and water: which buildings have a road beside them,
+// which are supplied by the power plants and water pumps in reach, and which
+// therefore work. Capacity is first come, first served in building order, so
+// older buildings keep their supply when new ones arrive. Also paints the
+// power and water overlay maps.
+#pragma once
+
+#include <cstdint>
+
+#include "city/city.h"
+
+// Neighbour order used throughout the simulation: +x, -x, +y, -y.
+inline constexpr int kNeighbourDx[4] = {1, -1, 0, 0};
+inline constexpr int kNeighbourDy[4] = {0, 0, 1, -1};
+
+// A producing building during one utilities run.
+struct UtilitySource {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t capacityLeft = 0;  // buildings it can still serve
+  int32_t radius = 0;        // Chebyshev reach in tiles
+};
+
+struct UtilitySourceSpec {
+  BuildingKind kind;
+  bool suppliesPower;  // false: supplies water
+  int32_t capacity;
+  int32_t radius;
+};
+extern const UtilitySourceSpec kUtilitySourceSpecs[4];
+
+// Tile index of the first neighbour (in neighbour order) inside the map that
+// carries a road, or -1. The tile itself is not considered.
+int32_t adjacent_road_tile(const City& city, int x, int y);
+
+// Sets every building's roadAccess from its four neighbours.
+void update_road_access(City& city);
+
+// Recomputes road access, then powered, watered and working for every
+// building, and the power and water overlay maps.
+void update_utilities(City& city);
