@@ -16,9 +16,17 @@ struct LanguageInfo {
   uint8_t rightToLeft;      // 1 for Arabic
 };
 
+// The text table, all 14 languages of one text together: the entry of text
+// `id` in `language` is kTextTable[id * kLanguageCount + language]. UTF-8 in
+// logical order; texts with placeholders are printf formats.
+extern const char* const kTextTable[kTextCount * kLanguageCount];
+
 // The text of `id` in the current language, or the English text when that
 // entry is empty. Points into the static table.
 const char* localized_text(TextId id);
+// The entry for `language` of one table row (its 14 languages), or the row's
+// English entry when that one is missing or empty.
+const char* text_from_row(const char* const* row, int language);
 // Makes `language` current; 14 or more selects English.
 void set_language(uint8_t language);
 int current_language();
