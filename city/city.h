@@ -98,6 +98,9 @@ constexpr int kEventCodeCount = 36;
 
 constexpr int idx(ServiceKind s) { return static_cast<int>(s); }
 constexpr int idx(BuildingKind k) { return static_cast<int>(k); }
+// Kinds 0..3 grow on zones (zone z grows kind z - 1); the others are placed.
+constexpr bool is_grown_kind(BuildingKind k) { return idx(k) <= idx(BuildingKind::Factory); }
+constexpr BuildingKind grown_kind(ZoneKind zone) { return static_cast<BuildingKind>(static_cast<int>(zone) - 1); }
 
 struct Tile {
   ZoneKind zone = ZoneKind::None;

@@ -72,7 +72,6 @@ void grow_building(City& city, int x, int y) {
   mark_tile_dirty(city, x, y);
 }
 
-bool is_grown(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::Factory); }
 
 void change_level(City& city, Building& b) {
   const float u = level_roll(city, b.x, b.y);
@@ -106,7 +105,7 @@ void grow_zones(City& city) {
 
 void update_levels(City& city) {
   for (Building& b : city.buildings) {
-    if (b.progress < 1.0f || !is_grown(b.kind)) continue;
+    if (b.progress < 1.0f || !is_grown_kind(b.kind)) continue;
     change_level(city, b);
     // Abandonment is decided apart from the level change of the same day.
     if (b.daysWithoutService >= kAbandonDaysWithoutService || b.unhappyDays >= kAbandonUnhappyDays) {

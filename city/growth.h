@@ -13,9 +13,6 @@ extern const float kGrowthMinLandValue[4];
 // At most this many buildings grow on one day.
 constexpr int kMaxGrowthsPerDay = 14;
 
-// The kind that grows on a zone other than None.
-constexpr BuildingKind grown_kind(ZoneKind zone) { return static_cast<BuildingKind>(static_cast<int>(zone) - 1); }
-
 // Scans the map from a start that moves each day and grows new level-1
 // buildings on suitable zoned tiles.
 void grow_zones(City& city);

@@ -26,7 +26,6 @@ constexpr double kStreetUpkeep = 0.6;
 constexpr double kAvenueUpkeep = 1.6;
 constexpr double kBusStopUpkeep = 2.0;
 
-bool is_grown(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::Factory); }
 bool is_built(const Building& b) { return b.progress >= 1.0f; }
 // Power and water matter to homes, workplaces and the first four services.
 bool needs_water(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::School); }
@@ -217,7 +216,7 @@ void update_budget(City& city) {
   for (const Building& b : city.buildings) {
     if (!is_built(b)) continue;
     const int k = idx(b.kind);
-    if (is_grown(b.kind)) {
+    if (is_grown_kind(b.kind)) {
       expenses += static_cast<double>(b.level) * kGrownUpkeepPerLevel;
       if (b.working)
         income += zone_income_base(b) * static_cast<double>(city.zoneTax[k]) / 100.0 * district_tax_factor(city, b);
