@@ -114,6 +114,32 @@ BidiClass resolve_neutral(BidiClass before, BidiClass after) {
   return before == after ? before : BidiClass::Rtl;
 }
 
+// The two ends of a bracket pair must keep one direction, or a closing
+// bracket after left-to-right digits ("beh (12)") would stay with the digits
+// while its partner is reversed with the Arabic, and the pair would fall
+// apart on screen. A pair whose ends resolved differently takes the
+// paragraph's direction, right to left.
+void resolve_bracket_pairs(const std::vector<uint32_t>& codePoints, std::vector<BidiClass>& classes) {
+  std::vector<size_t> open;
+  for (size_t i = 0; i < codePoints.size(); ++i) {
+    const uint32_t c = codePoints[i];
+    if (c == '(' || c == '<') {
+      open.push_back(i);
+      continue;
+    }
+    if (c != ')' && c != '>') continue;
+    const uint32_t partner = c == ')' ? '(' : '<';
+    // The nearest open bracket of the same kind; brackets opened after it
+    // stay unmatched.
+    size_t depth = open.size();
+    while (depth > 0 && codePoints[open[depth - 1]] != partner) --depth;
+    if (depth == 0) continue;
+    const size_t first = open[depth - 1];
+    open.resize(depth - 1);
+    if (classes[first] != classes[i]) classes[first] = classes[i] = BidiClass::Rtl;
+  }
+}
+
 std::vector<BidiClass> resolved_classes(const std::vector<uint32_t>& codePoints) {
   size_t count = codePoints.size();
   std::vector<BidiClass> classes(count);
@@ -134,6 +160,7 @@ std::vector<BidiClass> resolved_classes(const std::vector<uint32_t>& codePoints)
       classes[i] = resolve_neutral(before, strongAfter[i]);
     }
   }
+  resolve_bracket_pairs(codePoints, classes);
   return classes;
 }
 

@@ -222,10 +222,17 @@ TEST(ArabicOrder, RunsAreEmittedRightToLeft) {
           {"brackets around a word", {'(', kBeh, ')'}, {'(', 0xFE8F, ')'}},
           {"brackets around a word in a sentence", {kTeh, ' ', '(', kBeh, kBeh, ')'},
            {'(', 0xFE90, 0xFE91, ')', ' ', 0xFE95}},
-          // The closing bracket follows the digits and ends the text, so it
-          // stays with them; the opening one joins the Arabic run.
+          // The closing bracket alone would stay with the digits while the
+          // opening one joins the Arabic; as a pair both go right to left.
           {"bracketed number after a word", {kBeh, ' ', '(', '1', '2', ')'},
-           {'1', '2', ')', ')', ' ', 0xFE8F}},
+           {'(', '1', '2', ')', ' ', 0xFE8F}},
+          {"bracketed number before a word", {'(', '1', '2', ')', ' ', kBeh},
+           {0xFE8F, ' ', '(', '1', '2', ')'}},
+          {"bracketed key after two spaces", {kBeh, ' ', ' ', '(', 'F', '5', ')'},
+           {'(', 'F', '5', ')', ' ', ' ', 0xFE8F}},
+          {"nested pairs", {kBeh, '(', '<', '1', '>', ')'}, {'(', '<', '1', '>', ')', 0xFE8F}},
+          {"unmatched closing bracket stays with the digits", {kBeh, ' ', '1', ')'},
+           {'1', ')', ' ', 0xFE8F}},
           {"angle brackets mirrored", {kBeh, '<', kTeh, '>'}, {'<', 0xFE95, '>', 0xFE8F}},
           {"only other brackets are kept", {kBeh, '[', kTeh, '{'}, {'{', 0xFE95, '[', 0xFE8F}},
           {"punctuation only", {'(', ' ', '<', '!'}, {'!', '>', ' ', ')'}},
