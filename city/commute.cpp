@@ -1,0 +1,266 @@
+#include "city/commute.h"
+
+#include <algorithm>
+
+#include "city/utilities.h"
+
+namespace {
+
+constexpr int32_t kStreetCapacity = 900;
+constexpr int32_t kAvenueCapacity = 2700;
+constexpr int kTransitReach = 5;  // Chebyshev distance from a home to a bus stop
+constexpr float kTransitChance = 0.45f;
+constexpr float kTransitFirstChance = 0.585f;
+constexpr uint32_t kTransitSalt = 0x43033713u;
+constexpr float kTruckVolumePerLevel = 60.0f;
+
+constexpr int32_t kUnvisited = -2;
+constexpr int32_t kRouteStart = -1;
+
+// Buildings that send or receive commuters, with running sums of their weight.
+struct WeightedList {
+  std::vector<int32_t> building;
+  std::vector<int64_t> sum;
+
+  void add(int32_t index, int64_t weight) {
+    building.push_back(index);
+    sum.push_back((sum.empty() ? 0 : sum.back()) + weight);
+  }
+  int64_t total() const { return sum.empty() ? 0 : sum.back(); }
+};
+
+// A completed road trip: its path lies in RouteSearch::paths.
+struct Trip {
+  int32_t home;
+  int32_t first;
+  int32_t length;
+};
+
+// Breadth-first search over road tiles. It works on the map with a blocked
+// border one tile wide, so a step never needs a bounds test and x steps can
+// never run into the next row. Every cell holds its parent during a search,
+// kUnvisited for a road not yet reached and kBlocked for anything else. The
+// arrays are sized once per run and only the cells a search reached are
+// reset after it, so each search costs time in proportion to the tiles it visits.
+constexpr int kPaddedSize = kMapSize + 2;
+constexpr int kPaddedCount = kPaddedSize * kPaddedSize;
+constexpr int32_t kBlocked = -3;
+
+int32_t padded_cell(int32_t tile) { return (tile / kMapSize + 1) * kPaddedSize + tile % kMapSize + 1; }
+int32_t tile_of_cell(int32_t cell) { return (cell / kPaddedSize - 1) * kMapSize + cell % kPaddedSize - 1; }
+
+struct RouteSearch {
+  std::vector<int32_t> parent;
+  std::vector<int32_t> queue;
+  std::vector<int32_t>& paths;  // every completed path, start to goal, end to end
+
+  RouteSearch(const City& city, std::vector<int32_t>& path_store)
+      : parent(kPaddedCount, kBlocked), queue(kTileCount), paths(path_store) {
+    for (int32_t t = 0; t < kTileCount; ++t)
+      if (city.tiles[static_cast<size_t>(t)].road != RoadKind::None) parent[padded_cell(t)] = kUnvisited;
+    paths.reserve(static_cast<size_t>(kMaxDailyTrips) * 2 * kMapSize);
+  }
+
+  // Appends the path between the road tiles a and b to `paths`; false when
+  // b cannot be reached from a.
+  bool route(int32_t a_tile, int32_t b_tile) {
+    if (a_tile == b_tile) {
+      paths.push_back(a_tile);
+      return true;
+    }
+    const int32_t a = padded_cell(a_tile);
+    const int32_t b = padded_cell(b_tile);
+    parent[a] = kRouteStart;
+    int head = 0;
+    int tail = 0;
+    queue[tail++] = a;
+    bool found = false;
+    while (head < tail && !found) {
+      const int32_t c = queue[head++];
+      const int32_t next[4] = {c + 1, c - 1, c + kPaddedSize, c - kPaddedSize};  // +x, -x, +y, -y
+      for (const int32_t n : next) {
+        if (parent[n] != kUnvisited) continue;
+        parent[n] = c;
+        if (n == b) {
+          found = true;
+          break;
+        }
+        queue[tail++] = n;
+      }
+    }
+    if (found) {
+      const size_t first = paths.size();
+      for (int32_t c = b; c != kRouteStart; c = parent[c]) paths.push_back(tile_of_cell(c));
+      std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
+      parent[b] = kUnvisited;
+    }
+    for (int i = 0; i < tail; ++i) parent[queue[i]] = kUnvisited;
+    return found;
+  }
+};
+
+int32_t capacity_of(RoadKind road) {
+  switch (road) {
+    case RoadKind::Street: return kStreetCapacity;
+    case RoadKind::Avenue: return kAvenueCapacity;
+    default: return 0;
+  }
+}
+
+bool district_has(const City& city, int x, int y, DistrictPolicy policy) {
+  const int district = city.tiles[static_cast<size_t>(tile_index(x, y))].district;
+  return district >= 1 && district <= kDistrictCount && has_policy(city, district, policy);
+}
+
+bool bus_stop_near(const City& city, int hx, int hy) {
+  for (int y = std::max(0, hy - kTransitReach); y <= std::min(kMapSize - 1, hy + kTransitReach); ++y)
+    for (int x = std::max(0, hx - kTransitReach); x <= std::min(kMapSize - 1, hx + kTransitReach); ++x)
+      if (city.tiles[static_cast<size_t>(tile_index(x, y))].busStop) return true;
+  return false;
+}
+
+int32_t commuters_of(const Building& home) {
+  return static_cast<int32_t>(static_cast<float>(home.occupants) * 0.6f + 0.5f);
+}
+
+uint32_t trip_hash_input(const City& city, int i) {
+  return city.seed * kHashA + city.day * kHashC + static_cast<uint32_t>(i) * kHashB;
+}
+
+// Commuters and workplaces of the working buildings, and whether a working
+// bus depot exists.
+struct Commute {
+  WeightedList homes;
+  WeightedList jobs;
+  bool depot = false;
+};
+
+Commute collect_commute(const City& city) {
+  Commute commute;
+  for (size_t i = 0; i < city.buildings.size(); ++i) {
+    const Building& b = city.buildings[i];
+    if (!b.working) continue;
+    if (b.kind == BuildingKind::Homes) {
+      const int32_t c = commuters_of(b);
+      if (c >= 1) commute.homes.add(static_cast<int32_t>(i), c);
+    } else {
+      const int32_t j = jobs_for(b.kind, b.level);
+      if (j > 0) commute.jobs.add(static_cast<int32_t>(i), j);
+      if (b.kind == BuildingKind::BusDepot) commute.depot = true;
+    }
+  }
+  return commute;
+}
+
+// The sampled trips: each either rides the bus or drives a road path that
+// adds the trip's share of all commuters to every tile on it. Returns the
+// scaled number of transit riders.
+int32_t run_trips(City& city, const Commute& commute, std::vector<Trip>& trips, std::vector<int32_t>& paths) {
+  const int64_t n = commute.homes.total();
+  const int64_t job_total = commute.jobs.total();
+  const int64_t trip_count = std::min<int64_t>(n, kMaxDailyTrips);
+  const double scale = static_cast<double>(n) / static_cast<double>(trip_count);
+  const float volume = static_cast<float>(scale);
+  RouteSearch search(city, paths);
+  trips.reserve(static_cast<size_t>(trip_count));
+  int64_t rides = 0;
+  for (int i = 0; i < trip_count; ++i) {
+    // Homes evenly in proportion to their commuters, workplaces by hash.
+    const int64_t target = static_cast<int64_t>((i + 0.5) * static_cast<double>(n) / static_cast<double>(trip_count));
+    const int32_t home_index = commute.homes.building[static_cast<size_t>(pick_weighted(commute.homes.sum, target))];
+    const Building& home = city.buildings[static_cast<size_t>(home_index)];
+    const uint32_t h = trip_hash_input(city, i);
+    const int64_t r = static_cast<int64_t>(hash_u32(h) % static_cast<uint64_t>(job_total));
+    const int32_t work_index = commute.jobs.building[static_cast<size_t>(pick_weighted(commute.jobs.sum, r))];
+    const Building& work = city.buildings[static_cast<size_t>(work_index)];
+
+    if (commute.depot && bus_stop_near(city, home.x, home.y)) {
+      const bool transit_first = district_has(city, home.x, home.y, DistrictPolicy::TransitFirst);
+      const float p = transit_first ? kTransitFirstChance : kTransitChance;
+      if (p > hash_unit(hash_u32(h + kTransitSalt))) {
+        ++rides;
+        continue;
+      }
+    }
+
+    const int32_t a = adjacent_road_tile(city, home.x, home.y);
+    const int32_t b = adjacent_road_tile(city, work.x, work.y);
+    if (a < 0 || b < 0) continue;
+    const size_t first = paths.size();
+    if (!search.route(a, b)) continue;
+    for (size_t k = first; k < paths.size(); ++k) city.trafficVolume[static_cast<size_t>(paths[k])] += volume;
+    trips.push_back(Trip{home_index, static_cast<int32_t>(first), static_cast<int32_t>(paths.size() - first)});
+  }
+  return static_cast<int32_t>(static_cast<double>(rides) * scale + 0.5);
+}
+
+void add_trucks(City& city) {
+  for (const Building& b : city.buildings) {
+    if (b.kind != BuildingKind::Factory || !b.working) continue;
+    const int32_t r = adjacent_road_tile(city, b.x, b.y);
+    if (r < 0) continue;
+    const float halve = district_has(city, b.x, b.y, DistrictPolicy::NoTrucks) ? 0.5f : 1.0f;
+    city.trafficVolume[static_cast<size_t>(r)] += static_cast<float>(b.level) * kTruckVolumePerLevel * halve;
+  }
+}
+
+void set_density(City& city) {
+  for (size_t t = 0; t < kTileCount; ++t) {
+    const int32_t capacity = city.roadCapacity[t];
+    city.trafficDensity[t] =
+        capacity > 0 ? std::clamp(city.trafficVolume[t] / static_cast<float>(capacity), 0.0f, 1.0f) : 0.0f;
+  }
+}
+
+// Homes with recorded trips take the mean density their commuters met;
+// everything else takes the density of the road beside it.
+void set_congestion(City& city, const std::vector<Trip>& trips, const std::vector<int32_t>& paths) {
+  std::vector<float> sum(city.buildings.size(), 0.0f);
+  std::vector<int32_t> count(city.buildings.size(), 0);
+  for (const Trip& trip : trips) {
+    double total = 0.0;
+    for (int32_t k = 0; k < trip.length; ++k)
+      total += city.trafficDensity[static_cast<size_t>(paths[static_cast<size_t>(trip.first + k)])];
+    sum[static_cast<size_t>(trip.home)] += static_cast<float>(total / trip.length);
+    ++count[static_cast<size_t>(trip.home)];
+  }
+  for (size_t i = 0; i < city.buildings.size(); ++i) {
+    Building& b = city.buildings[i];
+    if (count[i] >= 1) {
+      b.congestion = sum[i] / static_cast<float>(count[i]);
+    } else {
+      const int32_t r = adjacent_road_tile(city, b.x, b.y);
+      b.congestion = r >= 0 ? city.trafficDensity[static_cast<size_t>(r)] : 0.0f;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t pick_weighted(const std::vector<int64_t>& cumulative, int64_t value) {
+  if (cumulative.empty()) return -1;
+  const auto it = std::upper_bound(cumulative.begin(), cumulative.end(), value);
+  if (it == cumulative.end()) return static_cast<int32_t>(cumulative.size() - 1);
+  return static_cast<int32_t>(it - cumulative.begin());
+}
+
+void update_commute_traffic(City& city) {
+  city.trafficVolume.assign(kTileCount, 0.0f);
+  city.trafficDensity.assign(kTileCount, 0.0f);
+  city.roadCapacity.resize(kTileCount);
+  for (size_t t = 0; t < kTileCount; ++t) city.roadCapacity[t] = capacity_of(city.tiles[t].road);
+
+  const Commute commute = collect_commute(city);
+  city.commuters = static_cast<int32_t>(commute.homes.total());
+  std::vector<Trip> trips;
+  std::vector<int32_t> paths;
+  if (commute.homes.total() < 1 || commute.jobs.total() < 1) {
+    // Nobody to send or nowhere to go: no trips and no trucks either.
+    city.transitRiders = 0;
+  } else {
+    city.transitRiders = run_trips(city, commute, trips, paths);
+    add_trucks(city);
+    set_density(city);
+  }
+  set_congestion(city, trips, paths);
+}

@@ -1,12 +1,13 @@
-// Hand-made cities for the city tests and benchmarks: a flat, empty map and
+// Hand-made cities for the city tests and benchmarks: a flat, empty map,
 // direct ways to lay roads and put finished buildings on it without going
-// through money and placement rules. Include as "tests/city/city_fixtures.h";
+// through money and placement rules, and a dense, fully grown city. Include as "tests/city/city_fixtures.h";
 // benchmarks reach it through the city library's include path.
 #pragma once
 
 #include <cstdint>
 
 #include "city/city.h"
+#include "city/utilities.h"
 
 // A flat Grass map with every map sized as after generation, a Normal tax
 // level in every district and all dirty marks cleared, so that a test sees
@@ -50,4 +51,55 @@ inline int add_building(City& city, BuildingKind kind, int x, int y, int level =
   city.buildings.push_back(b);
   tile_at(city, x, y).building = index;
   return index;
+}
+
+// Roads of the dense city: every third row and column, and the last ones.
+inline bool dense_city_road(int x, int y) {
+  return x % 3 == 0 || y % 3 == 0 || x == kMapSize - 1 || y == kMapSize - 1;
+}
+
+// A dense city: a road grid over the whole map (Avenues on every twelfth row
+// and column) with every block between the roads zoned and grown, finished
+// and full: homes, shops, office towers and factories at mixed
+// levels, and on a regular lattice of blocks the gas plants, water pumps and
+// one bus depot that supply them all, with bus stops on the Avenue crossings.
+// Utilities are computed, so every building works.
+inline City make_dense_city() {
+  City city = make_flat_city();
+  for (int y = 0; y < kMapSize; ++y)
+    for (int x = 0; x < kMapSize; ++x)
+      if (dense_city_road(x, y))
+        tile_at(city, x, y).road = x % 12 == 0 || y % 12 == 0 ? RoadKind::Avenue : RoadKind::Street;
+  for (int y = 0; y < kMapSize; y += 12)
+    for (int x = 0; x < kMapSize; x += 12) tile_at(city, x, y).busStop = 1;
+
+  // Residential on half the blocks, then commercial, offices and industrial.
+  const ZoneKind kBlockZones[8] = {ZoneKind::Residential, ZoneKind::Commercial, ZoneKind::Residential,
+                                   ZoneKind::Offices,     ZoneKind::Residential, ZoneKind::Industrial,
+                                   ZoneKind::Residential, ZoneKind::Commercial};
+  const int kResidents[4] = {0, 8, 30, 80};  // full homes by level
+  for (int y = 0; y < kMapSize; ++y) {
+    for (int x = 0; x < kMapSize; ++x) {
+      if (dense_city_road(x, y)) continue;
+      const int bx = x / 3;
+      const int by = y / 3;
+      if (bx % 6 == 2 && by % 6 == 2) {
+        // A utility block: two gas plants and two pumps; one block has a depot.
+        const bool west = x % 3 == 1;
+        const bool depot = bx == 14 && by == 14 && west && y % 3 == 1;
+        const BuildingKind kind =
+            depot ? BuildingKind::BusDepot : (west ? BuildingKind::GasPowerPlant : BuildingKind::WaterPump);
+        add_building(city, kind, x, y);
+        continue;
+      }
+      const ZoneKind zone = kBlockZones[(bx + 3 * by) % 8];
+      const int level = 1 + (x + 2 * y + bx) % 3;
+      const BuildingKind kind = static_cast<BuildingKind>(static_cast<int>(zone) - 1);
+      tile_at(city, x, y).zone = zone;
+      add_building(city, kind, x, y, level, kind == BuildingKind::Homes ? kResidents[level] : 0);
+    }
+  }
+  update_utilities(city);
+  city.roadsDirty = city.buildingsDirty = city.zonesDirty = city.overlayDirty = 0;
+  return city;
 }
