@@ -310,10 +310,12 @@ TEST_F(InstallTest, CopyFailuresStopTheInstallWithTheirText) {
     fs::create_directory(s + "/" + f);
   };
   auto folderAsTarget = [](const std::string&, const std::string& t, const char* f) {
+    fs::remove(t + "/" + f);
     fs::create_directories(t + "/" + f);
   };
   auto fullDisk = [](const std::string&, const std::string& t, const char* f) {
     fs::create_directories(t);
+    fs::remove(t + "/" + f);
     fs::create_symlink("/dev/full", t + "/" + f);
   };
   const Case cases[] = {
