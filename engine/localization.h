@@ -19,7 +19,7 @@ struct LanguageInfo {
 // The text table, all 14 languages of one text together: the entry of text
 // `id` in `language` is kTextTable[id * kLanguageCount + language]. UTF-8 in
 // logical order; texts with placeholders are printf formats.
-extern const char* const kTextTable[kTextCount * kLanguageCount];
+extern const char* const kTextTable[];  // kTextCount * kLanguageCount entries
 
 // The text of `id` in the current language, or the English text when that
 // entry is empty. Points into the static table.

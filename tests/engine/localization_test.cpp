@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -91,8 +92,10 @@ TEST(TextTable, EveryEntryFollowsTheTranslationRules) {
 
     for (int language = 0; language < kLanguageCount; ++language) {
       const char* text = entry(id, language);
-      ASSERT_NE(text, nullptr) << where(id, language);
-      EXPECT_NE(text[0], '\0') << where(id, language);
+      if (text == nullptr || text[0] == '\0') {
+        ADD_FAILURE() << where(id, language) << " is missing or empty";
+        continue;
+      }
       const std::string s = text;
       EXPECT_FALSE(s.front() == ' ' || s.back() == ' ') << where(id, language);
       EXPECT_EQ(wide_gaps(text), wide_gaps(entry(id, 0))) << where(id, language);
@@ -104,10 +107,15 @@ TEST(TextTable, EveryEntryFollowsTheTranslationRules) {
         EXPECT_TRUE(printf_conversions(text, &conversions)) << where(id, language);
         EXPECT_EQ(conversions, english) << where(id, language);
       }
-      if (needsProductName) EXPECT_NE(s.find("Tovarel"), std::string::npos) << where(id, language);
+      if (needsProductName) {
+        EXPECT_NE(s.find("Tovarel"), std::string::npos) << where(id, language);
+      }
 
       std::vector<uint32_t> cps;
-      ASSERT_TRUE(decode_utf8(text, &cps)) << where(id, language);
+      if (!decode_utf8(text, &cps)) {
+        ADD_FAILURE() << where(id, language) << " is not valid UTF-8";
+        continue;
+      }
       for (uint32_t cp : cps) {
         if (language == kArabic) {
           EXPECT_FALSE(cp >= 0x0660 && cp <= 0x0669) << where(id, language) << " has an Arabic-Indic digit";
