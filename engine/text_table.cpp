@@ -40,7 +40,7 @@ const char* const kTextTable[] = {
     "Modern bir şehir kur",
     "建造一座现代城市",
     "現代の都市を築こう",
-    "شيد مدينة حديثة",
+    "أنشئ مدينة حديثة",
     "एक आधुनिक शहर बनाएँ",
 
     // 2: Back
@@ -233,7 +233,7 @@ const char* const kTextTable[] = {
     "WASD / 方向键：移动   右键拖动：旋转   滚轮：缩放   1-3：速度   Esc：菜单",
     "WASD / 矢印：移動   右ドラッグ：回転   ホイール：ズーム   1-3：速度   Esc：メニュー",
     "WASD / الأسهم: تحريك   سحب بالزر الأيمن: تدوير   العجلة: تكبير   1-3: السرعة   Esc: القائمة",
-    "WASD / तीर: चलाएँ   दायाँ खींचें: घुमाएँ   व्हील: ज़ूम   1-3: गति   Esc: मेनू",
+    "WASD / तीर: खिसकाएँ   दायाँ खींचें: घुमाएँ   व्हील: ज़ूम   1-3: गति   Esc: मेनू",
 
     // 14: Resolution
     "Resolution",
@@ -749,7 +749,7 @@ const char* const kTextTable[] = {
 
     // 46: Build 20 road cells and zone 20 cells
     "Build 20 road cells and zone 20 cells",
-    "Zbuduj 20 pól dróg i wyznacz strefy na 20 polach",
+    "Zbuduj 20 pól dróg i 20 pól stref",
     "Construa 20 lotes de via e zoneie 20 lotes",
     "Construye 20 casillas de vía y zonifica 20",
     "Baue 20 Straßenfelder und weise 20 Felder aus",
@@ -877,7 +877,7 @@ const char* const kTextTable[] = {
 
     // 54: 3 parks, low pollution, 1200 citizens
     "3 parks, low pollution, 1200 citizens",
-    "3 parki, małe zanieczyszczenie, 1200 mieszkańców",
+    "3 parki, niskie zanieczyszczenie, 1200 mieszkańców",
     "3 parques, pouca poluição, 1200 cidadãos",
     "3 parques, poca contaminación, 1200 ciudadanos",
     "3 Parks, wenig Verschmutzung, 1200 Einwohner",
@@ -925,7 +925,7 @@ const char* const kTextTable[] = {
 
     // 57: Welcome to Tovarel. Start with a street.
     "Welcome to Tovarel. Start with a street.",
-    "Witaj w Tovarel. Zacznij od ulicy.",
+    "Witaj w grze Tovarel. Zacznij od ulicy.",
     "Bem-vindo ao Tovarel. Comece por uma rua.",
     "Bienvenido a Tovarel. Empieza por una calle.",
     "Willkommen bei Tovarel. Beginne mit einer Straße.",
@@ -1021,13 +1021,13 @@ const char* const kTextTable[] = {
     // 63: Rock cannot be zoned.
     "Rock cannot be zoned.",
     "Na skale nie wyznaczysz strefy.",
-    "Rocha não pode ser zoneada.",
+    "Não é possível zonear rocha.",
     "La roca no se puede zonificar.",
     "Auf Fels sind keine Zonen möglich.",
     "La roche ne peut pas être zonée.",
     "La roccia non si può zonizzare.",
-    "Скалу нельзя зонировать.",
-    "Скелю не можна зонувати.",
+    "На скале нельзя создать зону.",
+    "На скелі не можна створити зону.",
     "Kayalık alan imara açılamaz.",
     "岩石地无法规划区划。",
     "岩場は区画指定できません。",
@@ -1282,8 +1282,8 @@ const char* const kTextTable[] = {
     "Bezirk entfernt.",
     "Quartier effacé.",
     "Quartiere rimosso.",
-    "Район снят.",
-    "Район знято.",
+    "Район очищен.",
+    "Район очищено.",
     "İlçe kaldırıldı.",
     "城区已清除。",
     "地区を消去しました。",
@@ -1335,7 +1335,7 @@ const char* const kTextTable[] = {
     "Hizmet eksikliğinden bir bina terk edildi.",
     "一栋建筑因缺乏服务而被废弃。",
     "サービス不足で建物が放棄されました。",
-    "هجر مبنى بسبب نقص الخدمات.",
+    "تم هجر مبنى بسبب نقص الخدمات.",
     "सेवा की कमी से एक इमारत छोड़ दी गई।",
 
     // 83: The city is bankrupt. Money stayed below zero for 10 days.
@@ -2388,7 +2388,7 @@ const char* const kTextTable[] = {
     "Senza fumo",
     "Без курения",
     "Без куріння",
-    "Dumansız",
+    "Sigara yasağı",
     "禁烟",
     "禁煙",
     "منع التدخين",
@@ -2404,7 +2404,7 @@ const char* const kTextTable[] = {
     "Senza camion",
     "Без грузовиков",
     "Без вантажівок",
-    "Kamyon yasak",
+    "Kamyon yasağı",
     "禁止货车",
     "トラック禁止",
     "منع الشاحنات",
@@ -2814,7 +2814,7 @@ const char* const kTextTable[] = {
     "No service for %d days",
     "Bez usług (dni: %d)",
     "Sem serviços há %d dias",
-    "Sin servicios hace %d días",
+    "%d días sin servicios",
     "Seit %d Tagen ohne Versorgung",
     "Sans services depuis %d jours",
     "Senza servizi da %d giorni",
@@ -2993,7 +2993,7 @@ const char* const kTextTable[] = {
     "Salir al menú",
     "Zum Hauptmenü",
     "Retour au menu",
-    "Esci al menu",
+    "Torna al menu",
     "Выйти в меню",
     "Вийти в меню",
     "Ana ekrana dön",
@@ -3053,7 +3053,7 @@ const char* const kTextTable[] = {
     // 190: The treasury stayed empty for too long.
     "The treasury stayed empty for too long.",
     "Kasa miejska zbyt długo była pusta.",
-    "O caixa ficou vazio por tempo demais.",
+    "Os cofres ficaram vazios por tempo demais.",
     "Las arcas estuvieron vacías demasiado tiempo.",
     "Die Stadtkasse war zu lange leer.",
     "Les caisses sont restées vides trop longtemps.",

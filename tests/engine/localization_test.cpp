@@ -242,8 +242,9 @@ TEST(LanguageInfo, EachRowNamesItsLanguage) {
   }
 }
 
-// SDL reads the preferred locales from LANG, then LANGUAGE; the fixture
-// puts both back afterwards.
+#ifndef _WIN32
+// On Unix SDL reads the preferred locales from LANG, then LANGUAGE; the
+// fixture puts both back afterwards. Windows asks the system instead.
 class SystemLocale : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -293,5 +294,6 @@ TEST_F(SystemLocale, UnknownOrMissingLocaleGivesEnglish) {
   set(nullptr, nullptr);
   EXPECT_EQ(language_from_system(), 0);
 }
+#endif
 
 }  // namespace
