@@ -2967,7 +2967,7 @@ const char* const kTextTable[] = {
     "Oyunu kaydet  [F5]",
     "保存游戏  [F5]",
     "ゲームをセーブ  [F5]",
-    "حفظ اللعبة  [F5]",
+    "حفظ اللعبة  (F5)",
     "गेम सेव करें  [F5]",
 
     // 185: Load game  [F9]; two spaces before the key
@@ -2983,7 +2983,7 @@ const char* const kTextTable[] = {
     "Oyunu yükle  [F9]",
     "读取存档  [F9]",
     "ゲームをロード  [F9]",
-    "تحميل اللعبة  [F9]",
+    "تحميل اللعبة  (F9)",
     "गेम लोड करें  [F9]",
 
     // 186: Quit to title

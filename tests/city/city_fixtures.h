@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "city/city.h"
+#include "city/generate.h"
+#include "city/edit.h"
 #include "city/utilities.h"
 
 // A flat Grass map with every map sized as after generation, a Normal tax
@@ -101,5 +103,83 @@ inline City make_dense_city() {
   }
   update_utilities(city);
   city.roadsDirty = city.buildingsDirty = city.zonesDirty = city.overlayDirty = 0;
+  return city;
+}
+
+// Appends a finished building as grown (happiness 55) with the flags the
+// utility step would set: a working building has road access, power and
+// water. Returns the building's index.
+inline int add_served_building(City& city, BuildingKind kind, int x, int y, int level = 1, bool working = true) {
+  Building b;
+  b.kind = kind;
+  b.level = static_cast<uint8_t>(level);
+  b.x = static_cast<int16_t>(x);
+  b.y = static_cast<int16_t>(y);
+  b.progress = 1.0f;
+  b.powered = b.watered = b.roadAccess = b.working = working ? 1 : 0;
+  b.happiness = 55.0f;
+  const int index = static_cast<int>(city.buildings.size());
+  city.tiles[tile_index(x, y)].building = index;
+  city.buildings.push_back(b);
+  return index;
+}
+
+// A new city with neutral maps: no coverage, pollution or traffic, and land
+// value 0.4, where land adds nothing to happiness.
+inline void make_neutral_city(City& city, uint32_t seed = 2026u) {
+  city_generate(city, seed);
+  city.landValue.assign(kTileCount, 0.4f);
+}
+
+// The developer demo town's layout on a generated map, through the city's
+// own operations: a main street with an avenue crossing, the services and
+// utilities around it, two bus stops, three zones and one district.
+inline void lay_demo_town(City& city) {
+  for (int x = 40; x <= 56; ++x) place_road(city, x, 48, RoadKind::Street);
+  for (int z = 42; z <= 54; ++z) place_road(city, 48, z, z == 48 ? RoadKind::Avenue : RoadKind::Street);
+  const struct {
+    BuildingKind kind;
+    int x, z;
+  } services[] = {{BuildingKind::GasPowerPlant, 49, 42}, {BuildingKind::WaterPump, 47, 54},
+                  {BuildingKind::Park, 49, 54},          {BuildingKind::School, 47, 42},
+                  {BuildingKind::PoliceStation, 49, 50}, {BuildingKind::Hospital, 47, 46},
+                  {BuildingKind::FireStation, 49, 45}};
+  for (const auto& s : services) place_building(city, s.x, s.z, s.kind);
+  place_bus_stop(city, 51, 48);
+  place_bus_stop(city, 45, 48);
+  for (int z = 43; z <= 53; ++z)
+    for (int x = 41; x <= 55; ++x) {
+      if (x == 48 || z == 48) continue;
+      set_zone(city, x, z, x < 48 ? ZoneKind::Residential : (z < 48 ? ZoneKind::Commercial : ZoneKind::Industrial));
+    }
+  for (int z = 43; z <= 47; ++z)
+    for (int x = 41; x <= 44; ++x) set_district(city, x, z, 1);
+}
+
+// The demo town grown to every zone, service and utility: a northern street
+// with offices, a bus depot, a solar farm and a wind turbine, a second
+// district with every policy, and taxes and budgets off their defaults.
+inline City make_scripted_city(uint32_t seed = 2026u) {
+  City city;
+  city_generate(city, seed);
+  city.money = 400000.0;
+  lay_demo_town(city);
+  for (int x = 40; x <= 56; ++x) place_road(city, x, 40, RoadKind::Street);
+  place_road(city, 48, 41, RoadKind::Street);
+  place_building(city, 51, 41, BuildingKind::BusDepot);
+  place_building(city, 53, 41, BuildingKind::SolarFarm);
+  place_building(city, 55, 41, BuildingKind::WindTurbine);
+  place_bus_stop(city, 44, 40);
+  for (int x = 41; x <= 47; ++x) set_zone(city, x, 41, ZoneKind::Offices);
+  for (int x = 41; x <= 55; ++x) set_zone(city, x, 39, x % 2 ? ZoneKind::Offices : ZoneKind::Residential);
+  for (int z = 49; z <= 53; ++z)
+    for (int x = 49; x <= 55; ++x) set_district(city, x, z, 2);
+  toggle_district_policy(city, 2, static_cast<uint8_t>(DistrictPolicy::SmokeFree) |
+                                      static_cast<uint8_t>(DistrictPolicy::NoTrucks) |
+                                      static_cast<uint8_t>(DistrictPolicy::TransitFirst));
+  cycle_district_tax(city, 2);
+  adjust_tax(city, 0, -2);
+  adjust_budget(city, idx(ServiceKind::Education), 3);
+  city.keepBuilding = 1;  // play on after the last mission
   return city;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "city/hand_built_city.h"
+#include "tests/city/city_fixtures.h"
 #include "city/population.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST_F(GrowthTest, KnownMapGrowsKnownTilesInScanOrder) {
   tile(43, 0).trees = 1;
   tile(48, 0).terrain = TerrainKind::Rock;
   city.landValue[tile_index(59, 0)] = 0.27f;  // below the residential 0.28
-  add_building(city, BuildingKind::Homes, 62, 0);
+  add_served_building(city, BuildingKind::Homes, 62, 0);
   grow_zones(city);
   // From tile 34 to the end of the map, then round from tile 0; row 0 to
   // the left of the start comes last.
@@ -191,7 +191,7 @@ TEST_F(GrowthTest, OnlySuitableTilesGrow) {
     city.demand[0] = 1.0f;
     c.change(tile(72, 4), tile(72, 5));
     const bool occupied = tile(72, 4).building == 0;
-    if (occupied) add_building(city, BuildingKind::Park, 72, 4);
+    if (occupied) add_served_building(city, BuildingKind::Park, 72, 4);
     grow_zones(city);
     EXPECT_EQ(city.buildings.size() - (occupied ? 1u : 0u), c.grows ? 1u : 0u);
   }
@@ -205,7 +205,7 @@ TEST_F(GrowthTest, GrownBuildingStartsAsAFreshSite) {
     city.demand.fill(1.0f);
     city.tileDirty.assign(kTileCount, 0);
     city.buildingsDirty = 0;
-    add_building(city, BuildingKind::Park, 10, 10);
+    add_served_building(city, BuildingKind::Park, 10, 10);
     grow_zones(city);
     ASSERT_EQ(city.buildings.size(), 2u);
     const Building& b = city.buildings[1];
@@ -262,7 +262,7 @@ TEST_F(GrowthTest, LevelsFollowHappinessLandValueAndDemand) {
     city.demand.fill(-1.0f);
     if (idx(c.kind) < 4) city.demand[idx(c.kind)] = c.demand;
     city.landValue[tile_index(30, 30)] = c.landValue;
-    const int i = add_building(city, c.kind, 30, 30, c.level, c.working);
+    const int i = add_served_building(city, c.kind, 30, 30, c.level, c.working);
     city.buildings[0].happiness = c.happiness;
     city.buildings[0].progress = c.progress;
     city.buildingsDirty = 0;
@@ -283,8 +283,8 @@ void live_one_day(City& city) {
 TEST_F(GrowthTest, AbandonedOnTheEighthDayWithoutService) {
   make_neutral_city(city);
   tile(20, 20).zone = ZoneKind::Residential;
-  add_building(city, BuildingKind::Homes, 20, 20, 1, false);  // no road, power or water
-  add_building(city, BuildingKind::PoliceStation, 24, 20, 1, false);
+  add_served_building(city, BuildingKind::Homes, 20, 20, 1, false);  // no road, power or water
+  add_served_building(city, BuildingKind::PoliceStation, 24, 20, 1, false);
   city.events.clear();
   for (int d = 1; d <= 7; ++d) live_one_day(city);
   ASSERT_EQ(city.buildings.size(), 2u);
@@ -305,7 +305,7 @@ TEST_F(GrowthTest, AbandonedOnTheEighthDayWithoutService) {
 TEST_F(GrowthTest, AbandonedWhenUnhappyForThirtyDays) {
   make_neutral_city(city);
   tile(20, 20).zone = ZoneKind::Commercial;
-  const int shop = add_building(city, BuildingKind::Shops, 20, 20, 1, false);
+  const int shop = add_served_building(city, BuildingKind::Shops, 20, 20, 1, false);
   city.pollution.assign(kTileCount, 1.0f);  // the target is 0
   city.buildings[static_cast<size_t>(shop)].happiness = 5.0f;
   city.buildings[static_cast<size_t>(shop)].unhappyDays = 28;
@@ -324,7 +324,7 @@ TEST_F(GrowthTest, AbandonedWhenUnhappyForThirtyDays) {
 
 TEST_F(GrowthTest, AbandonmentIsDecidedApartFromTheLevel) {
   city.day = 18;  // falls on this roll
-  const int home = add_building(city, BuildingKind::Homes, 30, 30, 2);
+  const int home = add_served_building(city, BuildingKind::Homes, 30, 30, 2);
   city.buildings[static_cast<size_t>(home)].happiness = 10.0f;
   city.buildings[static_cast<size_t>(home)].unhappyDays = 30;
   update_levels(city);
@@ -337,7 +337,7 @@ TEST_F(GrowthTest, RemovalKeepsEveryIndexValid) {
   const BuildingKind kinds[] = {H, S, O, BuildingKind::Factory, BuildingKind::Park, H, S};
   for (int i = 0; i < 7; ++i) {
     tile(10 + 3 * i, 40).zone = ZoneKind::Residential;
-    add_building(city, kinds[i], 10 + 3 * i, 40);
+    add_served_building(city, kinds[i], 10 + 3 * i, 40);
   }
   for (int i : {0, 2, 5}) city.buildings[static_cast<size_t>(i)].kind = BuildingKind::Abandoned;
   city.tileDirty.assign(kTileCount, 0);
@@ -365,7 +365,7 @@ TEST_F(GrowthTest, RemovalKeepsEveryIndexValid) {
 }
 
 TEST_F(GrowthTest, NothingAbandonedSetsNoMark) {
-  add_building(city, H, 10, 40);
+  add_served_building(city, H, 10, 40);
   city.buildingsDirty = city.overlayDirty = 0;
   remove_abandoned(city);
   EXPECT_EQ(city.buildings.size(), 1u);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "city/hand_built_city.h"
+#include "tests/city/city_fixtures.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class PopulationTest : public ::testing::Test {
 float smoothed(float start, float target) { return start + (target - start) * 0.2f; }
 
 TEST_F(PopulationTest, HappinessAddsEveryTerm) {
-  const int home = add_building(city, BuildingKind::Homes, 10, 10, 2);
-  const int shop = add_building(city, BuildingKind::Shops, 20, 20, 2);  // 16 jobs
+  const int home = add_served_building(city, BuildingKind::Homes, 10, 10, 2);
+  const int shop = add_served_building(city, BuildingKind::Shops, 20, 20, 2);  // 16 jobs
   at(home).occupants = 10;  // 6 workers: fill 6 / 16 = 0.375
   at(home).congestion = 0.4f;
   set_coverage(ServiceKind::Police, 10, 10, 0.5f);
@@ -73,7 +73,7 @@ TEST_F(PopulationTest, BaseFollowsPowerAndWaterByKind) {
   for (const BaseCase& c : cases) {
     SCOPED_TRACE(c.name);
     make_neutral_city(city);
-    const int b = add_building(city, c.kind, 30, 30, 1, false);
+    const int b = add_served_building(city, c.kind, 30, 30, 1, false);
     at(b).powered = c.powered;
     at(b).watered = c.watered;
     at(b).happiness = 0.0f;
@@ -97,20 +97,20 @@ TEST_F(PopulationTest, HomesLoseHappinessForUnfilledJobs) {
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.name);
     make_neutral_city(city);
-    const int home = add_building(city, BuildingKind::Homes, 10, 10, 2);
+    const int home = add_served_building(city, BuildingKind::Homes, 10, 10, 2);
     at(home).occupants = 10;
-    if (c.workplace != BuildingKind::Homes) add_building(city, c.workplace, 12, 10);
+    if (c.workplace != BuildingKind::Homes) add_served_building(city, c.workplace, 12, 10);
     update_population_and_happiness(city);
     EXPECT_NEAR(at(home).happiness, smoothed(55.0f, c.target), 1e-4f);
   }
 }
 
 TEST_F(PopulationTest, HappinessIsClampedBeforeSmoothing) {
-  const int low = add_building(city, BuildingKind::School, 10, 10, 1, false);
+  const int low = add_served_building(city, BuildingKind::School, 10, 10, 1, false);
   city.pollution[tile_index(10, 10)] = 1.0f;
   at(low).congestion = 1.0f;
   at(low).happiness = 10.0f;
-  const int high = add_building(city, BuildingKind::Park, 40, 40);
+  const int high = add_served_building(city, BuildingKind::Park, 40, 40);
   for (ServiceKind s : {ServiceKind::Police, ServiceKind::Fire, ServiceKind::Health, ServiceKind::Education,
                         ServiceKind::Parks, ServiceKind::Transit})
     set_coverage(s, 40, 40, 1.5f);  // budgets above 100 % push coverage past 1
@@ -136,7 +136,7 @@ TEST_F(PopulationTest, UnhappyDaysCountBelowEightAndWearOff) {
   };
   for (const UnhappyCase& c : cases) {
     make_neutral_city(city);
-    const int b = add_building(city, BuildingKind::School, 10, 10, 1, false);
+    const int b = add_served_building(city, BuildingKind::School, 10, 10, 1, false);
     city.pollution[tile_index(10, 10)] = 1.0f;
     at(b).happiness = c.happiness;
     at(b).unhappyDays = c.unhappyDays;
@@ -175,7 +175,7 @@ TEST_F(PopulationTest, ResidentsMoveTowardsTheirCaps) {
   for (const ResidentsCase& c : cases) {
     SCOPED_TRACE(c.name);
     make_neutral_city(city);
-    const int home = add_building(city, BuildingKind::Homes, 10, 10, c.level, c.working);
+    const int home = add_served_building(city, BuildingKind::Homes, 10, 10, c.level, c.working);
     at(home).occupants = c.residents;
     at(home).happiness = c.happiness;
     at(home).daysWithoutService = c.daysWithoutService;
@@ -186,10 +186,10 @@ TEST_F(PopulationTest, ResidentsMoveTowardsTheirCaps) {
 }
 
 TEST_F(PopulationTest, DaysWithoutServiceCountForBuiltBuildingsThatDoNotWork) {
-  const int working = add_building(city, BuildingKind::Homes, 10, 10);
+  const int working = add_served_building(city, BuildingKind::Homes, 10, 10);
   at(working).daysWithoutService = 5;
-  const int idle = add_building(city, BuildingKind::PoliceStation, 12, 10, 1, false);
-  const int site = add_building(city, BuildingKind::Factory, 14, 10, 1, false);
+  const int idle = add_served_building(city, BuildingKind::PoliceStation, 12, 10, 1, false);
+  const int site = add_served_building(city, BuildingKind::Factory, 14, 10, 1, false);
   at(site).progress = 0.5f;
   update_population_and_happiness(city);
   EXPECT_EQ(at(working).daysWithoutService, 0);
@@ -198,13 +198,13 @@ TEST_F(PopulationTest, DaysWithoutServiceCountForBuiltBuildingsThatDoNotWork) {
 }
 
 TEST_F(PopulationTest, CityHappinessWeighsResidentsBeforeTheChange) {
-  const int content = add_building(city, BuildingKind::Homes, 10, 10);
+  const int content = add_served_building(city, BuildingKind::Homes, 10, 10);
   at(content).occupants = 7;  // stays at 40 and gains a resident
   at(content).happiness = 40.0f;
-  const int unhappy = add_building(city, BuildingKind::Homes, 12, 10);
+  const int unhappy = add_served_building(city, BuildingKind::Homes, 12, 10);
   at(unhappy).occupants = 1;  // moves to 16 and loses its resident
   at(unhappy).happiness = 10.0f;
-  const int site = add_building(city, BuildingKind::Homes, 14, 10, 1, false);
+  const int site = add_served_building(city, BuildingKind::Homes, 14, 10, 1, false);
   at(site).progress = 0.5f;
   at(site).occupants = 50;
   update_population_and_happiness(city);
@@ -215,18 +215,18 @@ TEST_F(PopulationTest, CityHappinessWeighsResidentsBeforeTheChange) {
 }
 
 TEST_F(PopulationTest, StaffingFollowsWorkersEducationAndGoods) {
-  const int educated = add_building(city, BuildingKind::Homes, 10, 10, 3);
+  const int educated = add_served_building(city, BuildingKind::Homes, 10, 10, 3);
   at(educated).occupants = 50;
   set_coverage(ServiceKind::Education, 10, 10, 0.3f);
-  const int uneducated = add_building(city, BuildingKind::Homes, 12, 10, 3);
+  const int uneducated = add_served_building(city, BuildingKind::Homes, 12, 10, 3);
   at(uneducated).occupants = 50;
   set_coverage(ServiceKind::Education, 12, 10, 0.29f);
-  const int idle_home = add_building(city, BuildingKind::Homes, 14, 10, 3, false);
+  const int idle_home = add_served_building(city, BuildingKind::Homes, 14, 10, 3, false);
   at(idle_home).occupants = 20;
-  const int office = add_building(city, BuildingKind::OfficeTower, 10, 12, 2);  // 32 jobs
-  const int factory = add_building(city, BuildingKind::Factory, 12, 12, 2);     // 32 jobs
-  const int shop = add_building(city, BuildingKind::Shops, 14, 12, 3);          // 36 jobs
-  const int idle_shop = add_building(city, BuildingKind::Shops, 16, 12, 1, false);
+  const int office = add_served_building(city, BuildingKind::OfficeTower, 10, 12, 2);  // 32 jobs
+  const int factory = add_served_building(city, BuildingKind::Factory, 12, 12, 2);     // 32 jobs
+  const int shop = add_served_building(city, BuildingKind::Shops, 14, 12, 3);          // 36 jobs
+  const int idle_shop = add_served_building(city, BuildingKind::Shops, 16, 12, 1, false);
   at(idle_shop).occupants = 5;
   at(idle_shop).efficiency = 0.7f;
 
@@ -254,11 +254,11 @@ TEST_F(PopulationTest, StaffingFollowsWorkersEducationAndGoods) {
 }
 
 TEST_F(PopulationTest, ScarceGoodsSlowTheShops) {
-  const int home = add_building(city, BuildingKind::Homes, 10, 10, 2);
+  const int home = add_served_building(city, BuildingKind::Homes, 10, 10, 2);
   at(home).occupants = 14;  // 8 workers for 16 jobs
-  const int shop_a = add_building(city, BuildingKind::Shops, 12, 10);
-  const int shop_b = add_building(city, BuildingKind::Shops, 14, 10);
-  add_building(city, BuildingKind::Factory, 16, 10);
+  const int shop_a = add_served_building(city, BuildingKind::Shops, 12, 10);
+  const int shop_b = add_served_building(city, BuildingKind::Shops, 14, 10);
+  add_served_building(city, BuildingKind::Factory, 16, 10);
   update_population_and_happiness(city);
   EXPECT_FLOAT_EQ(city.goodsDemand, 6.0f);
   EXPECT_FLOAT_EQ(city.goodsSupply, 3.0f);
@@ -270,7 +270,7 @@ TEST_F(PopulationTest, ScarceGoodsSlowTheShops) {
 
 TEST_F(PopulationTest, HomesWithoutRoadsHoldNobody) {
   for (int i = 0; i < 3; ++i) {
-    const int home = add_building(city, BuildingKind::Homes, 10 + 2 * i, 10);
+    const int home = add_served_building(city, BuildingKind::Homes, 10 + 2 * i, 10);
     at(home).roadAccess = at(home).working = 0;
   }
   update_population_and_happiness(city);
@@ -298,28 +298,28 @@ TEST_F(PopulationTest, AnEmptyCityResetsItsTotals) {
 TEST_F(PopulationTest, BudgetOfASmallCityToTheCent) {
   // Income: home 20 residents * 0.5 at tax 150 % in a High district;
   // shop 1 * 14 * 0.5; office 3 * 22 * 0.25 at tax 200 % in a Low district.
-  const int home = add_building(city, BuildingKind::Homes, 10, 10, 2);
+  const int home = add_served_building(city, BuildingKind::Homes, 10, 10, 2);
   at(home).occupants = 20;
   city.zoneTax[0] = 150;
   city.tiles[tile_index(10, 10)].district = 1;
   city.districtTax[1] = static_cast<int32_t>(DistrictTaxLevel::High);
-  const int shop = add_building(city, BuildingKind::Shops, 12, 10);
+  const int shop = add_served_building(city, BuildingKind::Shops, 12, 10);
   at(shop).efficiency = 0.5f;
-  const int office = add_building(city, BuildingKind::OfficeTower, 14, 10, 3);
+  const int office = add_served_building(city, BuildingKind::OfficeTower, 14, 10, 3);
   at(office).efficiency = 0.25f;
   city.zoneTax[2] = 200;
   city.tiles[tile_index(14, 10)].district = 2;
   city.districtTax[2] = static_cast<int32_t>(DistrictTaxLevel::Low);
-  add_building(city, BuildingKind::Factory, 16, 10, 1, false);  // upkeep, no income
-  const int site = add_building(city, BuildingKind::Factory, 18, 10, 3);
+  add_served_building(city, BuildingKind::Factory, 16, 10, 1, false);  // upkeep, no income
+  const int site = add_served_building(city, BuildingKind::Factory, 18, 10, 3);
   at(site).progress = 0.5f;  // under construction: nothing
-  add_building(city, BuildingKind::PoliceStation, 20, 10);
+  add_served_building(city, BuildingKind::PoliceStation, 20, 10);
   city.serviceBudget[idx(ServiceKind::Police)] = 150;
-  add_building(city, BuildingKind::GasPowerPlant, 22, 10);
+  add_served_building(city, BuildingKind::GasPowerPlant, 22, 10);
   city.serviceBudget[idx(ServiceKind::Power)] = 50;
-  const int turbine = add_building(city, BuildingKind::WindTurbine, 24, 10);
+  const int turbine = add_served_building(city, BuildingKind::WindTurbine, 24, 10);
   at(turbine).progress = 0.8f;
-  add_building(city, BuildingKind::Park, 26, 10);
+  add_served_building(city, BuildingKind::Park, 26, 10);
   city.serviceBudget[idx(ServiceKind::Parks)] = 75;
   for (int x = 0; x < 10; ++x) city.tiles[tile_index(x, 30)].road = RoadKind::Street;
   for (int x = 0; x < 3; ++x) city.tiles[tile_index(x, 31)].road = RoadKind::Avenue;
@@ -374,10 +374,10 @@ TEST_F(PopulationTest, DemandFormulasAndTheirClamps) {
     SCOPED_TRACE(c.name);
     make_neutral_city(city);
     int x = 0;
-    for (const auto& [kind, level] : c.workplaces) add_building(city, kind, x++, 50, level);
+    for (const auto& [kind, level] : c.workplaces) add_served_building(city, kind, x++, 50, level);
     // Neither homes nor idle buildings offer jobs.
-    add_building(city, BuildingKind::Homes, 0, 52, 3);
-    add_building(city, BuildingKind::Hospital, 2, 52, 1, false);
+    add_served_building(city, BuildingKind::Homes, 0, 52, 3);
+    add_served_building(city, BuildingKind::Hospital, 2, 52, 1, false);
     city.workers = c.workers;
     city.population = c.population;
     city.educationRate = c.educationRate;

@@ -134,9 +134,11 @@ TEST(TextTable, ProductNameAndKeysStayAsTheyAre) {
   for (int language = 0; language < kLanguageCount; ++language) {
     EXPECT_STREQ(entry(0, language), "Tovarel") << where(0, language);
     // The key sits at the end after exactly two spaces (the gap check above
-    // rules out a third).
-    EXPECT_TRUE(ends_with(entry(184, language), "  [F5]")) << where(184, language);
-    EXPECT_TRUE(ends_with(entry(185, language), "  [F9]")) << where(185, language);
+    // rules out a third). Arabic puts it in round brackets, the ones that
+    // right-to-left ordering keeps together and mirrors.
+    const bool arabic = language == 12;
+    EXPECT_TRUE(ends_with(entry(184, language), arabic ? "  (F5)" : "  [F5]")) << where(184, language);
+    EXPECT_TRUE(ends_with(entry(185, language), arabic ? "  (F9)" : "  [F9]")) << where(185, language);
   }
 }
 
