@@ -55,7 +55,7 @@ struct RouteSearch {
   std::vector<int32_t>& paths;  // every completed path, start to goal, end to end
 
   RouteSearch(const City& city, std::vector<int32_t>& path_store)
-      : parent(kPaddedCount, kBlocked), queue(kTileCount), paths(path_store) {
+      : parent(kPaddedCount, kBlocked), queue(kTileCount + 1), paths(path_store) {
     for (int32_t t = 0; t < kTileCount; ++t)
       if (city.tiles[static_cast<size_t>(t)].road != RoadKind::None) parent[padded_cell(t)] = kUnvisited;
     paths.reserve(static_cast<size_t>(kMaxDailyTrips) * 2 * kMapSize);
@@ -74,20 +74,27 @@ struct RouteSearch {
     int head = 0;
     int tail = 0;
     queue[tail++] = a;
-    bool found = false;
-    while (head < tail && !found) {
-      const int32_t c = queue[head++];
-      const int32_t next[4] = {c + 1, c - 1, c + kPaddedSize, c - kPaddedSize};  // +x, -x, +y, -y
-      for (const int32_t n : next) {
-        if (parent[n] != kUnvisited) continue;
-        parent[n] = c;
-        if (n == b) {
-          found = true;
-          break;
-        }
-        queue[tail++] = n;
-      }
+    // The neighbours are visited without branches: whether a cell joins the
+    // queue is data, not control flow, so the loop does not stall on
+    // mispredicted branches. The search stops once the goal has a parent;
+    // cells that joined the queue after it in the same step never matter.
+    int32_t* cells = parent.data();
+    int32_t* waiting = queue.data();
+    auto visit = [cells, waiting, &tail](int32_t n, int32_t from) {
+      const int32_t old = cells[n];
+      const int32_t fresh = -static_cast<int32_t>(old == kUnvisited);  // all ones or zero
+      cells[n] = (from & fresh) | (old & ~fresh);
+      waiting[tail] = n;
+      tail -= fresh;
+    };
+    while (head < tail && cells[b] == kUnvisited) {
+      const int32_t c = waiting[head++];
+      visit(c + 1, c);             // +x
+      visit(c - 1, c);             // -x
+      visit(c + kPaddedSize, c);   // +y
+      visit(c - kPaddedSize, c);   // -y
     }
+    const bool found = parent[b] != kUnvisited;
     if (found) {
       const size_t first = paths.size();
       for (int32_t c = b; c != kRouteStart; c = parent[c]) paths.push_back(tile_of_cell(c));
