@@ -249,3 +249,24 @@ TEST(MusicBuffer, CompactsPlayedFramesWithoutGrowing) {
   EXPECT_EQ(l.player.frames.data(), storage);
   EXPECT_EQ(l.player.frames.capacity(), capacity);
 }
+
+TEST(GameMusic, EachShippedTrackIsAStereoPieceOfOneToTwoMinutes) {
+  MusicPlayer p;
+  std::string log;
+  ASSERT_TRUE(music_load_tracks(p, TV_MUSIC_FOLDER, &log));
+  EXPECT_EQ(log, "Music: 3 track(s)\n");
+  for (int track = 0; track < 3; ++track) {
+    SCOPED_TRACE(track);
+    ASSERT_TRUE(music_play_track(p, track));
+    while (music_decode_next(p)) {
+    }
+    EXPECT_EQ(p.step, 1.0);  // 44,100 Hz: played without resampling
+    const size_t frames = p.frames.size() / 2;
+    EXPECT_GT(frames, 60u * 44100u);
+    EXPECT_LT(frames, 120u * 44100u);
+    EXPECT_LT(audio_test::peak(p.frames), 0.9f);  // headroom for the effects
+    EXPECT_GT(audio_test::peak(p.frames), 0.3f);
+    EXPECT_GT(audio_test::rms(p.frames, 0, 0, frames), 0.05);
+    EXPECT_NE(p.frames[2 * (frames / 2)], p.frames[2 * (frames / 2) + 1]);  // two channels
+  }
+}
