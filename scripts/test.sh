@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds Tovarel twice and runs every test in
 # each build: once normally and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Windowed tests draw on Mesa's software renderer
+# UndefinedBehaviorSanitizer. Last, the save file loader is fuzzed for a
+# minute (libFuzzer, clang) from the committed seed files. Windowed tests draw on Mesa's software renderer
 # inside a virtual X server that this script starts when there is no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,3 +38,12 @@ build_and_test "$root/build"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   build_and_test "$root/build-asan" -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF
+
+echo "=== fuzz: save file loader"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTV_WERROR=ON -DTV_SANITIZE=ON -DTV_FUZZ=ON \
+  -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs" --target save_file_fuzz
+fuzz_corpus=$(mktemp -d)
+"$root/build-fuzz/tests/fuzz/save_file_fuzz" -max_total_time="${TV_FUZZ_SECONDS:-60}" -rss_limit_mb=4096 \
+  -print_final_stats=1 "$fuzz_corpus" "$root/tests/fuzz/corpus/save_file" 2>&1 | tail -n 40
+rm -rf "$fuzz_corpus"
