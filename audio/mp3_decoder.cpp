@@ -48,9 +48,9 @@ bool is_trailing_tag(const uint8_t* p, int available) {
          (available >= 8 && matches(p, "APETAGEX"));
 }
 
-// Offset of the next frame at or after `start` whose header is followed by
-// the end of the data, a trailing tag or a header of the same stream; -1 if
-// there is none. The look at the following header keeps stray sync bytes in
+// Offset of the first frame in `data` whose header is followed by the end
+// of the data, a trailing tag or a header of the same stream; -1 if there is
+// none. ID3v2 tags are stepped over whole. The look at the following header keeps stray sync bytes in
 // junk or tags from being taken for a frame.
 int find_frame(const uint8_t* data, int size, Mp3FrameHeader* header) {
   int i = 0;

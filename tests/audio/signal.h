@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace audio_test {
 
 constexpr double kRate = 44100.0;
+constexpr double kPi = 3.14159265358979323846;
 
 // Amplitude of the tone at `hz` in one channel (0 left, 1 right) of frames
 // [first, first + count): the magnitude of its Fourier coefficient, so a
@@ -23,7 +25,7 @@ inline double tone_amplitude(const std::vector<float>& stereo, int channel, doub
                              size_t count) {
   double re = 0.0;
   double im = 0.0;
-  const double w = 2.0 * M_PI * hz / kRate;
+  const double w = 2.0 * kPi * hz / kRate;
   for (size_t i = 0; i < count; ++i) {
     const double x = stereo[2 * (first + i) + static_cast<size_t>(channel)];
     re += x * std::cos(w * static_cast<double>(i));
