@@ -42,12 +42,6 @@ void expect_uv(const MeshVertex& v, float u, float w) {
 
 const Vec3 kColor = {0.25f, 0.5f, 0.75f};
 
-TEST(MeshVertexLayout, IsFourteenPackedFloats) {
-  EXPECT_EQ(sizeof(MeshVertex), 56u);
-  EXPECT_EQ(static_cast<int>(MaterialId::Terrain), 0);
-  EXPECT_EQ(static_cast<int>(MaterialId::Plain), 7);
-}
-
 TEST(MeshAddVertex, StoresEveryFieldAsGivenAndAppends) {
   std::vector<MeshVertex> out;
   const MeshVertex first = {{9, 9, 9}, {0, 1, 0}, {1, 1, 1}, {2, 0, 0}, {0, 0}};

@@ -102,8 +102,6 @@ class GpuTest : public GlTest {
   GlProgram color_program_;
 };
 
-constexpr Vec3 GpuTest::kClear;
-
 TEST_F(GpuTest, TriangleShowsItsColourWhereItCovers) {
   std::vector<MeshVertex> vertices;
   add_lower_left_triangle(vertices, {1.0f, 0.0f, 0.0f});
@@ -270,12 +268,13 @@ TEST_F(GpuTest, FailedBuildLeavesTheRecordEmptyWithTheLog) {
     GlProgram program;
     ASSERT_TRUE(program_build(&program, good_vertex.c_str(), kFragmentSource, nullptr));
     const GLuint old = program.program;
-    std::string log = "earlier text\n";
+    const std::string earlier = "earlier text\n";
+    std::string log = earlier;
     EXPECT_FALSE(program_build(&program, c.vertex, c.fragment, &log));
     EXPECT_EQ(program.program, 0u);
     EXPECT_FALSE(is_program(old));
-    ASSERT_EQ(log.rfind("earlier text\n", 0), 0u) << "the log is appended to";
-    const std::string appended = log.substr(13);
+    ASSERT_EQ(log.compare(0, earlier.size(), earlier), 0) << "the log is appended to";
+    const std::string appended = log.substr(earlier.size());
     EXPECT_FALSE(appended.empty());
     if (c.failing_stage != 0) {
       // Exactly the failing shader's own log, nothing more.
