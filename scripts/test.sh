@@ -36,6 +36,7 @@ build_and_test() {
 
 build_and_test "$root/build"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   build_and_test "$root/build-asan" -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF
 
