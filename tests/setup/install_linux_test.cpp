@@ -173,7 +173,7 @@ TEST_F(DesktopEntryTest, FoldersFollowTheXdgBaseDirectories) {
       {h.c_str(), nullptr,
        {h + "/.local/share/games/Tovarel", h + "/Games/Tovarel", h + "/Tovarel"},
        h + "/.local/share/applications/Tovarel.desktop"},
-      // Relative base directories are ignored, as the specification asks.
+      // Relative base directories are ignored, as the XDG base directory rules say.
       {h.c_str(), "relative/data",
        {h + "/.local/share/games/Tovarel", h + "/Games/Tovarel", h + "/Tovarel"},
        h + "/.local/share/applications/Tovarel.desktop"},
