@@ -89,6 +89,16 @@ void mark_tile_dirty(City& city, int x, int y) {
   if (i < city.tileDirty.size()) city.tileDirty[i] = 1;
 }
 
+void reset_maps(City& city) {
+  city.tileDirty.assign(kTileCount, 1);
+  for (std::vector<float>* map : {&city.trafficDensity, &city.pollution, &city.trafficVolume, &city.powerCoverage,
+                                  &city.waterCoverage})
+    map->assign(kTileCount, 0.0f);
+  for (std::vector<float>& map : city.coverage) map.assign(kTileCount, 0.0f);
+  city.roadCapacity.assign(kTileCount, 0);
+  city.landValue.assign(kTileCount, 0.5f);
+}
+
 void log_event(City& city, EventCode code, int32_t value) {
   ++city.eventCounter;
   city.events.insert(city.events.begin(), CityEvent{code, value});

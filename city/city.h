@@ -254,6 +254,9 @@ float tile_average_height(const City& city, int x, int y);
 float tile_slope(const City& city, int x, int y);
 
 void mark_tile_dirty(City& city, int x, int y);
+// The per-tile maps as a new or freshly loaded city has them: every map
+// sized and zero, land value 0.5, every tile marked dirty.
+void reset_maps(City& city);
 void log_event(City& city, EventCode code, int32_t value);
 
 // Removes every building for which remove(building) holds, keeping the order

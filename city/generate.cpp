@@ -124,15 +124,8 @@ void city_generate(City& city, uint32_t seed) {
     for (int c = 0; c < kCornerSize; ++c) city.heights[corner_index(c, r)] = corner_height(c, r, seed);
 
   city.tiles.assign(kTileCount, Tile{});
-  city.tileDirty.assign(kTileCount, 1);
   city.buildings.clear();
-
-  for (std::vector<float>* map : {&city.trafficDensity, &city.pollution, &city.trafficVolume, &city.powerCoverage,
-                                  &city.waterCoverage})
-    map->assign(kTileCount, 0.0f);
-  for (std::vector<float>& map : city.coverage) map.assign(kTileCount, 0.0f);
-  city.roadCapacity.assign(kTileCount, 0);
-  city.landValue.assign(kTileCount, 0.5f);
+  reset_maps(city);
 
   city.keepBuilding = 0;
   classify_terrain(city);

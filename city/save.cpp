@@ -232,13 +232,7 @@ bool parse_save_image(const uint8_t* data, size_t size, City& out) {
 // Resets what the file does not store, as a freshly loaded city has it.
 void reset_unsaved_state(City& c, uint32_t event_counter) {
   c.keepBuilding = 0;
-  c.tileDirty.assign(kTileCount, 1);
-  for (std::vector<float>* map : {&c.trafficDensity, &c.pollution, &c.trafficVolume, &c.powerCoverage,
-                                  &c.waterCoverage})
-    map->assign(kTileCount, 0.0f);
-  for (std::vector<float>& map : c.coverage) map.assign(kTileCount, 0.0f);
-  c.roadCapacity.assign(kTileCount, 0);
-  c.landValue.assign(kTileCount, 0.5f);
+  reset_maps(c);
   c.events.clear();
   c.eventCounter = event_counter;
   log_event(c, EventCode::GameLoaded, 0);

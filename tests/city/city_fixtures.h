@@ -18,13 +18,8 @@ inline City make_flat_city() {
   City city;
   city.heights.assign(kCornerCount, 10.0f);
   city.tiles.assign(kTileCount, Tile{});
+  reset_maps(city);
   city.tileDirty.assign(kTileCount, 0);
-  for (std::vector<float>& map : city.coverage) map.assign(kTileCount, 0.0f);
-  for (std::vector<float>* map : {&city.trafficDensity, &city.pollution, &city.trafficVolume, &city.powerCoverage,
-                                  &city.waterCoverage})
-    map->assign(kTileCount, 0.0f);
-  city.landValue.assign(kTileCount, 0.5f);
-  city.roadCapacity.assign(kTileCount, 0);
   city.districtTax.fill(static_cast<int32_t>(DistrictTaxLevel::Normal));
   city.roadsDirty = city.buildingsDirty = city.zonesDirty = city.overlayDirty = 0;
   return city;
@@ -110,17 +105,10 @@ inline City make_dense_city() {
 // utility step would set: a working building has road access, power and
 // water. Returns the building's index.
 inline int add_served_building(City& city, BuildingKind kind, int x, int y, int level = 1, bool working = true) {
-  Building b;
-  b.kind = kind;
-  b.level = static_cast<uint8_t>(level);
-  b.x = static_cast<int16_t>(x);
-  b.y = static_cast<int16_t>(y);
-  b.progress = 1.0f;
+  const int index = add_building(city, kind, x, y, level);
+  Building& b = city.buildings[static_cast<size_t>(index)];
   b.powered = b.watered = b.roadAccess = b.working = working ? 1 : 0;
   b.happiness = 55.0f;
-  const int index = static_cast<int>(city.buildings.size());
-  city.tiles[tile_index(x, y)].building = index;
-  city.buildings.push_back(b);
   return index;
 }
 
