@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "city/route.h"
 #include "city/utilities.h"
 
 namespace {
@@ -13,9 +14,6 @@ constexpr float kTransitChance = 0.45f;
 constexpr float kTransitFirstChance = 0.585f;
 constexpr uint32_t kTransitSalt = 0x43033713u;
 constexpr float kTruckVolumePerLevel = 60.0f;
-
-constexpr int32_t kUnvisited = -2;
-constexpr int32_t kRouteStart = -1;
 
 // Buildings that send or receive commuters, with running sums of their weight.
 struct WeightedList {
@@ -29,81 +27,11 @@ struct WeightedList {
   int64_t total() const { return sum.empty() ? 0 : sum.back(); }
 };
 
-// A completed road trip: its path lies in RouteSearch::paths.
+// A completed road trip: its path is paths[first .. first + length - 1].
 struct Trip {
   int32_t home;
   int32_t first;
   int32_t length;
-};
-
-// Breadth-first search over road tiles. It works on the map with a blocked
-// border one tile wide, so a step never needs a bounds test and x steps can
-// never run into the next row. Every cell holds its parent during a search,
-// kUnvisited for a road not yet reached and kBlocked for anything else. The
-// arrays are sized once per run and only the cells a search reached are
-// reset after it, so each search costs time in proportion to the tiles it visits.
-constexpr int kPaddedSize = kMapSize + 2;
-constexpr int kPaddedCount = kPaddedSize * kPaddedSize;
-constexpr int32_t kBlocked = -3;
-
-int32_t padded_cell(int32_t tile) { return (tile / kMapSize + 1) * kPaddedSize + tile % kMapSize + 1; }
-int32_t tile_of_cell(int32_t cell) { return (cell / kPaddedSize - 1) * kMapSize + cell % kPaddedSize - 1; }
-
-struct RouteSearch {
-  std::vector<int32_t> parent;
-  std::vector<int32_t> queue;
-  std::vector<int32_t>& paths;  // every completed path, start to goal, end to end
-
-  RouteSearch(const City& city, std::vector<int32_t>& path_store)
-      : parent(kPaddedCount, kBlocked), queue(kTileCount + 1), paths(path_store) {
-    for (int32_t t = 0; t < kTileCount; ++t)
-      if (city.tiles[static_cast<size_t>(t)].road != RoadKind::None) parent[padded_cell(t)] = kUnvisited;
-    paths.reserve(static_cast<size_t>(kMaxDailyTrips) * 2 * kMapSize);
-  }
-
-  // Appends the path between the road tiles a and b to `paths`; false when
-  // b cannot be reached from a.
-  bool route(int32_t a_tile, int32_t b_tile) {
-    if (a_tile == b_tile) {
-      paths.push_back(a_tile);
-      return true;
-    }
-    const int32_t a = padded_cell(a_tile);
-    const int32_t b = padded_cell(b_tile);
-    parent[a] = kRouteStart;
-    int head = 0;
-    int tail = 0;
-    queue[tail++] = a;
-    // The neighbours are visited without branches: whether a cell joins the
-    // queue is data, not control flow, so the loop does not stall on
-    // mispredicted branches. The search stops once the goal has a parent;
-    // cells that joined the queue after it in the same step never matter.
-    int32_t* cells = parent.data();
-    int32_t* waiting = queue.data();
-    auto visit = [cells, waiting, &tail](int32_t n, int32_t from) {
-      const int32_t old = cells[n];
-      const int32_t fresh = -static_cast<int32_t>(old == kUnvisited);  // all ones or zero
-      cells[n] = (from & fresh) | (old & ~fresh);
-      waiting[tail] = n;
-      tail -= fresh;
-    };
-    while (head < tail && cells[b] == kUnvisited) {
-      const int32_t c = waiting[head++];
-      visit(c + 1, c);             // +x
-      visit(c - 1, c);             // -x
-      visit(c + kPaddedSize, c);   // +y
-      visit(c - kPaddedSize, c);   // -y
-    }
-    const bool found = parent[b] != kUnvisited;
-    if (found) {
-      const size_t first = paths.size();
-      for (int32_t c = b; c != kRouteStart; c = parent[c]) paths.push_back(tile_of_cell(c));
-      std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
-      parent[b] = kUnvisited;
-    }
-    for (int i = 0; i < tail; ++i) parent[queue[i]] = kUnvisited;
-    return found;
-  }
 };
 
 int32_t capacity_of(RoadKind road) {
@@ -168,8 +96,10 @@ int32_t run_trips(City& city, const Commute& commute, std::vector<Trip>& trips, 
   const int64_t trip_count = std::min<int64_t>(n, kMaxDailyTrips);
   const double scale = static_cast<double>(n) / static_cast<double>(trip_count);
   const float volume = static_cast<float>(scale);
-  RouteSearch search(city, paths);
+  RouteFinder finder;
+  route_finder_init(finder, city);
   trips.reserve(static_cast<size_t>(trip_count));
+  paths.reserve(static_cast<size_t>(trip_count) * 2 * kMapSize);
   int64_t rides = 0;
   for (int i = 0; i < trip_count; ++i) {
     // Homes evenly in proportion to their commuters, workplaces by hash.
@@ -194,7 +124,7 @@ int32_t run_trips(City& city, const Commute& commute, std::vector<Trip>& trips, 
     const int32_t b = adjacent_road_tile(city, work.x, work.y);
     if (a < 0 || b < 0) continue;
     const size_t first = paths.size();
-    if (!search.route(a, b)) continue;
+    if (!find_route(finder, a, b, paths)) continue;
     for (size_t k = first; k < paths.size(); ++k) city.trafficVolume[static_cast<size_t>(paths[k])] += volume;
     trips.push_back(Trip{home_index, static_cast<int32_t>(first), static_cast<int32_t>(paths.size() - first)});
   }

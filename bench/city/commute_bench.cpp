@@ -4,7 +4,7 @@
 #include "tests/city/city_fixtures.h"
 
 // The daily commute on a road grid over the whole map with every block grown:
-// 360 sampled trips, each a breadth-first search over up to ~5,000 road tiles.
+// 360 sampled trips, each routed over a grid of ~5,000 road tiles.
 static void BM_UpdateCommuteTrafficDenseCity(benchmark::State& state) {
   City city = make_dense_city();
   for (auto _ : state) {

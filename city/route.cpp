@@ -1,0 +1,191 @@
+#include "city/route.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The distance grid is the map with a blocked border one tile wide, so a
+// step never needs a bounds test and x steps never run into the next row.
+constexpr int kPaddedSize = kMapSize + 2;
+constexpr int kPaddedCount = kPaddedSize * kPaddedSize;
+constexpr int32_t kBlocked = -1;               // off the map or no road: never entered
+constexpr int32_t kUnreached = 0x3FFFFFFF;     // a road tile no search has reached yet
+
+int32_t padded_cell(int x, int y) { return (y + 1) * kPaddedSize + x + 1; }
+int32_t tile_of_cell(int32_t cell) { return tile_index(cell % kPaddedSize - 1, cell / kPaddedSize - 1); }
+
+RoadRow operator&(RoadRow a, RoadRow b) { return RoadRow{a.lo & b.lo, a.hi & b.hi}; }
+RoadRow operator~(RoadRow a) { return RoadRow{~a.lo, ~a.hi}; }
+RoadRow shifted_up(RoadRow a) { return RoadRow{a.lo << 1, (a.hi << 1) | (a.lo >> 63)}; }
+RoadRow sum(RoadRow a, RoadRow b) {
+  const uint64_t lo = a.lo + b.lo;
+  return RoadRow{lo, a.hi + b.hi + (lo < a.lo ? 1u : 0u)};
+}
+bool is_empty(RoadRow a) { return (a.lo | a.hi) == 0; }
+bool has_bit(RoadRow a, int bit) { return bit < 64 ? (a.lo >> bit) & 1u : (a.hi >> (bit - 64)) & 1u; }
+RoadRow single_bit(int bit) { return bit < 64 ? RoadRow{uint64_t{1} << bit, 0} : RoadRow{0, uint64_t{1} << (bit - 64)}; }
+// Bits first..last, both included.
+RoadRow bit_range(int first, int last) {
+  const auto up_to = [](int bit) {  // bits 0..bit - 1
+    return bit >= 128 ? RoadRow{~uint64_t{0}, ~uint64_t{0}}
+           : bit >= 64 ? RoadRow{~uint64_t{0}, (uint64_t{1} << (bit - 64)) - 1}
+                       : RoadRow{(uint64_t{1} << bit) - 1, 0};
+  };
+  return up_to(last + 1) & ~up_to(first);
+}
+
+// The bits of m that reach a bit of seeds (a subset of m) by stepping down
+// through m: every run of m is filled from its lowest seed upwards. Adding
+// each run's bottom bit to the run less its seeds carries up to the lowest
+// seed and stops there, clearing exactly the bits below it; a run without
+// seeds is cleared whole, one with a seed at the bottom keeps every bit.
+RoadRow fill_up_from(RoadRow m, RoadRow seeds) {
+  const RoadRow rest = m & ~seeds;
+  const RoadRow bottoms = m & ~shifted_up(m);
+  const RoadRow below_seeds = rest & ~sum(rest, bottoms);
+  return m & ~below_seeds;
+}
+
+// Routes as long as the Manhattan distance, the common case on a road grid.
+// Row by row from the goal's row towards the start's, `reach` collects the
+// road tiles inside the box of the two ends from which the goal is reached by
+// steps towards it only; the rows are oriented so that the goal's column has
+// the lower bit and such steps go down. When the start is among them, those
+// tiles are exactly the ones on shortest routes, and the walk takes the x
+// step towards the goal where it can (both x directions come before both y
+// directions in neighbour order), else the y step. False when the route
+// must make a detour.
+bool straight_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<int32_t>& path) {
+  const bool mirror = bx > ax;
+  const std::array<RoadRow, kMapSize>& rows = mirror ? f.mirrored : f.roads;
+  const auto bit = [mirror](int x) { return mirror ? kMapSize - 1 - x : x; };
+  const RoadRow box = bit_range(bit(bx), bit(ax));
+  const int towards_start = ay >= by ? 1 : -1;
+  f.reach[static_cast<size_t>(by)] = fill_up_from(rows[static_cast<size_t>(by)] & box, single_bit(bit(bx)));
+  for (int y = by; y != ay; y += towards_start) {
+    const RoadRow m = rows[static_cast<size_t>(y + towards_start)] & box;
+    const RoadRow next = fill_up_from(m, m & f.reach[static_cast<size_t>(y)]);
+    if (is_empty(next)) return false;
+    f.reach[static_cast<size_t>(y + towards_start)] = next;
+  }
+  if (!has_bit(f.reach[static_cast<size_t>(ay)], bit(ax))) return false;
+
+  const int sx = bx > ax ? 1 : -1;
+  const int sy = -towards_start;
+  int x = ax;
+  int y = ay;
+  path.push_back(tile_index(x, y));
+  while (x != bx || y != by) {
+    if (x != bx && has_bit(f.reach[static_cast<size_t>(y)], bit(x + sx)))
+      x += sx;
+    else
+      y += sy;
+    path.push_back(tile_index(x, y));
+  }
+  return true;
+}
+
+// Any other route: an A* search from the goal towards the start with the
+// Manhattan distance to the start as its estimate. The estimate never
+// overstates and changes by one per step, so the estimated length f = g + h
+// of a tile's route stays or grows by 2 with each step, and two buckets
+// serve as the priority queue. Every tile with f up to the start's distance
+// is expanded, which gives each tile on a shortest route, and each of their
+// neighbours one step closer to the goal, its exact distance; any other
+// distance found is at least the true one. So a neighbour whose distance is
+// exactly one less than the current tile's is one step closer, and the walk
+// from the start reads the route as the queue search would.
+bool detour_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<int32_t>& path) {
+  int32_t* dist = f.distance.data();
+  const int32_t a = padded_cell(ax, ay);
+  const int32_t b = padded_cell(bx, by);
+  f.touched.clear();
+  f.bucket.clear();
+  f.later.clear();
+  dist[b] = 0;
+  f.touched.push_back(b);
+  f.bucket.push_back(b);
+  int32_t bound = std::abs(ax - bx) + std::abs(ay - by);
+  bool found = false;
+  while (!f.bucket.empty()) {
+    while (!f.bucket.empty()) {
+      const int32_t c = f.bucket.back();
+      f.bucket.pop_back();
+      const int cx = c % kPaddedSize - 1;
+      const int cy = c / kPaddedSize - 1;
+      const int32_t g = dist[c];
+      if (g + std::abs(cx - ax) + std::abs(cy - ay) != bound) continue;  // improved since it was queued
+      const auto relax = [&](int32_t n, bool towards_start) {
+        if (dist[n] <= g + 1) return;  // blocked, or reached as closely already
+        if (dist[n] == kUnreached) f.touched.push_back(n);
+        dist[n] = g + 1;
+        (towards_start ? f.bucket : f.later).push_back(n);
+      };
+      relax(c + 1, cx < ax);
+      relax(c - 1, cx > ax);
+      relax(c + kPaddedSize, cy < ay);
+      relax(c - kPaddedSize, cy > ay);
+    }
+    if (dist[a] <= bound) {
+      found = true;
+      break;
+    }
+    f.bucket.swap(f.later);
+    bound += 2;
+  }
+  if (found) {
+    int32_t c = a;
+    path.push_back(tile_of_cell(c));
+    while (c != b) {
+      const int32_t closer = dist[c] - 1;
+      if (dist[c + 1] == closer)
+        c += 1;
+      else if (dist[c - 1] == closer)
+        c -= 1;
+      else if (dist[c + kPaddedSize] == closer)
+        c += kPaddedSize;
+      else
+        c -= kPaddedSize;
+      path.push_back(tile_of_cell(c));
+    }
+  }
+  for (const int32_t c : f.touched) dist[c] = kUnreached;
+  return found;
+}
+
+}  // namespace
+
+void route_finder_init(RouteFinder& finder, const City& city) {
+  finder.distance.assign(kPaddedCount, kBlocked);
+  finder.roads.fill(RoadRow{});
+  finder.mirrored.fill(RoadRow{});
+  for (int y = 0; y < kMapSize; ++y) {
+    for (int x = 0; x < kMapSize; ++x) {
+      if (city.tiles[static_cast<size_t>(tile_index(x, y))].road == RoadKind::None) continue;
+      finder.distance[static_cast<size_t>(padded_cell(x, y))] = kUnreached;
+      RoadRow& row = finder.roads[static_cast<size_t>(y)];
+      RoadRow& mirrored = finder.mirrored[static_cast<size_t>(y)];
+      const RoadRow bit = single_bit(x);
+      const RoadRow mirrored_bit = single_bit(kMapSize - 1 - x);
+      row = RoadRow{row.lo | bit.lo, row.hi | bit.hi};
+      mirrored = RoadRow{mirrored.lo | mirrored_bit.lo, mirrored.hi | mirrored_bit.hi};
+    }
+  }
+}
+
+bool find_route(RouteFinder& finder, int32_t from, int32_t to, std::vector<int32_t>& path) {
+  if (from < 0 || from >= kTileCount || to < 0 || to >= kTileCount) return false;
+  if (from == to) {
+    path.push_back(from);
+    return true;
+  }
+  const int ax = from % kMapSize;
+  const int ay = from / kMapSize;
+  const int bx = to % kMapSize;
+  const int by = to / kMapSize;
+  const std::vector<int32_t>& dist = finder.distance;
+  if (dist[static_cast<size_t>(padded_cell(ax, ay))] == kBlocked ||
+      dist[static_cast<size_t>(padded_cell(bx, by))] == kBlocked)
+    return false;
+  return straight_route(finder, ax, ay, bx, by, path) || detour_route(finder, ax, ay, bx, by, path);
+}
