@@ -1,7 +1,9 @@
 #include "city/utilities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 const UtilitySourceSpec kUtilitySourceSpecs[4] = {
@@ -14,10 +16,15 @@ const UtilitySourceSpec kUtilitySourceSpecs[4] = {
 
 namespace {
 
+// The spec of a producing kind, or nullptr; indexed by kind, as it is asked
+// for every building.
 const UtilitySourceSpec* source_spec(BuildingKind kind) {
-  for (const UtilitySourceSpec& spec : kUtilitySourceSpecs)
-    if (spec.kind == kind) return &spec;
-  return nullptr;
+  static const std::array<const UtilitySourceSpec*, kBuildingKindCount> by_kind = [] {
+    std::array<const UtilitySourceSpec*, kBuildingKindCount> table{};
+    for (const UtilitySourceSpec& spec : kUtilitySourceSpecs) table[static_cast<size_t>(idx(spec.kind))] = &spec;
+    return table;
+  }();
+  return idx(kind) < kBuildingKindCount ? by_kind[static_cast<size_t>(idx(kind))] : nullptr;
 }
 
 bool is_built(const Building& b) { return b.progress >= 1.0f; }
@@ -27,9 +34,29 @@ bool needs_nothing(BuildingKind kind) { return kind == BuildingKind::Park || sou
 // Homes, workplaces and the services up to the school need water as well as power.
 bool needs_water(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::School); }
 
+// The sources of one utility during one run, and per tile the source that
+// would serve a building there while every source still has capacity.
+struct Supply {
+  std::vector<UtilitySource> sources;  // in building order
+  std::vector<uint32_t> nearest;       // per tile: a reach key, or kNoSource
+};
+
+// A reach key orders candidates as the search does: by Chebyshev distance,
+// then by place in the source list, which is shorter than 2^16 as every
+// building has a tile of its own. kNoSource lies farther than any radius, a
+// step more still fits, and its bytes are all alike so that memset can write it.
+constexpr uint32_t kKeyShift = 16;
+constexpr uint32_t kKeyStep = uint32_t{1} << kKeyShift;  // one tile further
+constexpr uint32_t kPositionMask = kKeyStep - 1;
+constexpr unsigned char kNoSourceByte = 0x7F;
+constexpr uint32_t kNoSource = 0x7F7F7F7Fu;
+static_assert(kTileCount <= kPositionMask, "a source's place fits in its key");
+
+void fill_no_source(uint32_t* first, size_t count) { std::memset(first, kNoSourceByte, count * sizeof(uint32_t)); }
+
 // Nearest source in reach with capacity left; on equal distance the earlier
 // one wins. Takes one unit of its capacity. False when none is found.
-bool take_supply(std::vector<UtilitySource>& sources, int bx, int by) {
+bool scan_for_supply(std::vector<UtilitySource>& sources, int bx, int by) {
   UtilitySource* best = nullptr;
   int best_distance = 0;
   for (UtilitySource& s : sources) {
@@ -46,21 +73,89 @@ bool take_supply(std::vector<UtilitySource>& sources, int bx, int by) {
   return true;
 }
 
-// Each tile keeps the strongest reach of any source: 1 on the source tile,
-// falling to 1 / (r + 1) on the edge of its square.
-void paint_reach(std::vector<float>& map, const std::vector<UtilitySource>& sources) {
-  map.assign(kTileCount, 0.0f);
-  for (const UtilitySource& s : sources) {
-    const int r = s.radius;
-    const float edge = static_cast<float>(r + 1);
-    for (int y = std::max(0, s.y - r); y <= std::min(kMapSize - 1, s.y + r); ++y) {
-      for (int x = std::max(0, s.x - r); x <= std::min(kMapSize - 1, s.x + r); ++x) {
-        const int d = std::max(std::abs(x - s.x), std::abs(y - s.y));
-        const float v = 1.0f - static_cast<float>(d) / edge;
-        float& cell = map[static_cast<size_t>(tile_index(x, y))];
-        cell = std::max(cell, v);
-      }
+// The same search, answered from the map of nearest sources: a tile's
+// nearest source is still the answer while it has capacity left, as the
+// others can only have lost some; only once it has run out does the list
+// have to be searched.
+bool take_supply(Supply& supply, int bx, int by) {
+  const uint32_t key = supply.nearest[static_cast<size_t>(tile_index(bx, by))];
+  if (key == kNoSource) return false;
+  UtilitySource& s = supply.sources[key & kPositionMask];
+  if (s.capacityLeft > 0) {
+    --s.capacityLeft;
+    return true;
+  }
+  return scan_for_supply(supply.sources, bx, by);
+}
+
+// Reach keys and reach values of the sources with one radius, over the box
+// x0..x1, y0..y1 that holds their squares. Chebyshev distance is the number
+// of king moves, which a forward and a backward raster pass over the eight
+// neighbours find exactly; carrying the source's place along with the
+// distance gives each tile the earliest of its nearest sources. Shortest king
+// paths between two tiles of the box stay in the box, so the box alone is
+// enough. `keys` is a map with a border one tile wide; the key just written
+// is carried to the next cell in a register rather than read back.
+constexpr int kKeyRow = kMapSize + 2;
+constexpr int kKeyCount = kKeyRow * kKeyRow;
+size_t key_cell(int x, int y) { return static_cast<size_t>((y + 1) * kKeyRow + x + 1); }
+
+void spread_radius(Supply& supply, std::vector<float>& reach, uint32_t* k, int r, int x0, int y0, int x1, int y1) {
+  for (int y = y0 - 1; y <= y1 + 1; ++y) fill_no_source(k + key_cell(x0 - 1, y), static_cast<size_t>(x1 - x0 + 3));
+  for (size_t i = 0; i < supply.sources.size(); ++i) {
+    const UtilitySource& s = supply.sources[i];
+    if (s.radius == r) k[key_cell(s.x, s.y)] = std::min(k[key_cell(s.x, s.y)], static_cast<uint32_t>(i));
+  }
+  for (int y = y0; y <= y1; ++y) {
+    uint32_t last = k[key_cell(x0, y) - 1];
+    for (size_t c = key_cell(x0, y); c <= key_cell(x1, y); ++c) {
+      const uint32_t above = std::min(std::min(k[c - kKeyRow - 1], k[c - kKeyRow]), k[c - kKeyRow + 1]);
+      last = k[c] = std::min(std::min(k[c], above + kKeyStep), last + kKeyStep);
     }
+  }
+  std::vector<float> fade(static_cast<size_t>(r) + 1);  // 1 on the source, 1 / (r + 1) on the edge
+  for (int d = 0; d <= r; ++d) fade[static_cast<size_t>(d)] = 1.0f - static_cast<float>(d) / static_cast<float>(r + 1);
+  for (int y = y1; y >= y0; --y) {
+    uint32_t last = k[key_cell(x1, y) + 1];
+    uint32_t* nearest = supply.nearest.data() + tile_index(0, y);
+    float* value = reach.data() + tile_index(0, y);
+    for (int x = x1; x >= x0; --x) {
+      const size_t c = key_cell(x, y);
+      const uint32_t below = std::min(std::min(k[c + kKeyRow - 1], k[c + kKeyRow]), k[c + kKeyRow + 1]);
+      last = k[c] = std::min(std::min(k[c], below + kKeyStep), last + kKeyStep);
+      const uint32_t d = last >> kKeyShift;
+      if (d > static_cast<uint32_t>(r)) continue;
+      nearest[x] = std::min(nearest[x], last);
+      value[x] = std::max(value[x], fade[d]);
+    }
+  }
+}
+
+// Fills supply.nearest and the reach map. Sources are taken a radius at a
+// time, since a nearer source with a shorter reach does not hide a farther
+// one that reaches further; the map keeps the strongest reach of any radius.
+void prepare_supply(Supply& supply, std::vector<float>& reach, std::vector<uint32_t>& keys) {
+  supply.nearest.resize(kTileCount);
+  fill_no_source(supply.nearest.data(), kTileCount);
+  reach.resize(kTileCount);
+  std::fill_n(reach.data(), kTileCount, 0.0f);
+  keys.resize(kKeyCount);
+  std::vector<int32_t> radii;
+  for (const UtilitySource& s : supply.sources)
+    if (std::find(radii.begin(), radii.end(), s.radius) == radii.end()) radii.push_back(s.radius);
+  for (const int32_t r : radii) {
+    int x0 = kMapSize;
+    int y0 = kMapSize;
+    int x1 = -1;
+    int y1 = -1;
+    for (const UtilitySource& s : supply.sources) {
+      if (s.radius != r) continue;
+      x0 = std::min(x0, std::max(0, s.x - r));
+      y0 = std::min(y0, std::max(0, s.y - r));
+      x1 = std::max(x1, std::min(kMapSize - 1, s.x + r));
+      y1 = std::max(y1, std::min(kMapSize - 1, s.y + r));
+    }
+    spread_radius(supply, reach, keys.data(), r, x0, y0, x1, y1);
   }
 }
 
@@ -84,13 +179,16 @@ void update_road_access(City& city) {
 void update_utilities(City& city) {
   update_road_access(city);
 
-  std::vector<UtilitySource> power;
-  std::vector<UtilitySource> water;
+  Supply power;
+  Supply water;
   for (const Building& b : city.buildings) {
     const UtilitySourceSpec* spec = source_spec(b.kind);
     if (spec == nullptr || !is_built(b) || !b.roadAccess) continue;
-    (spec->suppliesPower ? power : water).push_back(UtilitySource{b.x, b.y, spec->capacity, spec->radius});
+    (spec->suppliesPower ? power : water).sources.push_back(UtilitySource{b.x, b.y, spec->capacity, spec->radius});
   }
+  std::vector<uint32_t> keys;
+  prepare_supply(power, city.powerCoverage, keys);
+  prepare_supply(water, city.waterCoverage, keys);
 
   for (Building& b : city.buildings) {
     const bool built = is_built(b);
@@ -114,8 +212,6 @@ void update_utilities(City& city) {
     }
   }
 
-  paint_reach(city.powerCoverage, power);
-  paint_reach(city.waterCoverage, water);
   city.buildingsDirty = 1;
   city.overlayDirty = 1;
 }
