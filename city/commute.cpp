@@ -141,11 +141,12 @@ void add_trucks(City& city) {
   }
 }
 
+// Clamped to 0..1 by min and max, which give what std::clamp gives without its branches.
 void set_density(City& city) {
   for (size_t t = 0; t < kTileCount; ++t) {
     const int32_t capacity = city.roadCapacity[t];
     city.trafficDensity[t] =
-        capacity > 0 ? std::clamp(city.trafficVolume[t] / static_cast<float>(capacity), 0.0f, 1.0f) : 0.0f;
+        capacity > 0 ? std::min(std::max(city.trafficVolume[t] / static_cast<float>(capacity), 0.0f), 1.0f) : 0.0f;
   }
 }
 
@@ -182,8 +183,11 @@ int32_t pick_weighted(const std::vector<int64_t>& cumulative, int64_t value) {
 }
 
 void update_commute_traffic(City& city) {
-  city.trafficVolume.assign(kTileCount, 0.0f);
-  city.trafficDensity.assign(kTileCount, 0.0f);
+  // Sized, then zeroed with a fill of known length, which compiles to a memset.
+  for (std::vector<float>* map : {&city.trafficVolume, &city.trafficDensity}) {
+    map->resize(kTileCount);
+    std::fill_n(map->data(), kTileCount, 0.0f);
+  }
   city.roadCapacity.resize(kTileCount);
   for (size_t t = 0; t < kTileCount; ++t) city.roadCapacity[t] = capacity_of(city.tiles[t].road);
 

@@ -34,25 +34,65 @@ float budget_strength(const City& city, ServiceKind service) {
   return std::pow(static_cast<float>(city.serviceBudget[idx(service)]) / 100.0f, 0.6f);
 }
 
-// Calls apply(tile, d) for every tile inside the map within Euclidean
-// distance d <= radius of (cx, cy).
-template <class Apply>
-void for_disc(int cx, int cy, int radius, Apply apply) {
+// A disc of one radius with a value for each of its offsets, worked out once
+// from the offset's distance d = sqrt(dx^2 + dy^2) <= radius, so that
+// stamping the disc on many tiles costs no square roots. Each row of the
+// disc is the run of offsets dx = -halfWidth .. halfWidth.
+struct Disc {
+  int radius = 0;
+  std::vector<int> halfWidth;  // by dy + radius
+  std::vector<float> value;    // by (dy + radius) * (2 * radius + 1) + dx + radius
+};
+
+template <class ValueOf>
+Disc make_disc(int radius, ValueOf value_of) {
+  Disc disc;
+  disc.radius = radius;
+  const int side = 2 * radius + 1;
+  disc.halfWidth.assign(static_cast<size_t>(side), -1);
+  disc.value.assign(static_cast<size_t>(side * side), 0.0f);
   const float r = static_cast<float>(radius);
   for (int dy = -radius; dy <= radius; ++dy) {
     for (int dx = -radius; dx <= radius; ++dx) {
-      if (!inside_map(cx + dx, cy + dy)) continue;
       const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-      if (d <= r) apply(static_cast<size_t>(tile_index(cx + dx, cy + dy)), d);
+      if (d > r) continue;
+      disc.halfWidth[static_cast<size_t>(dy + radius)] = std::max(disc.halfWidth[static_cast<size_t>(dy + radius)], dx);
+      disc.value[static_cast<size_t>((dy + radius) * side + dx + radius)] = value_of(d);
     }
+  }
+  return disc;
+}
+
+// Calls apply(tile, value) for every offset of the disc around (cx, cy)
+// that lies inside the map.
+template <class Apply>
+void stamp_disc(const Disc& disc, int cx, int cy, Apply apply) {
+  const int r = disc.radius;
+  const int side = 2 * r + 1;
+  for (int y = std::max(0, cy - r); y <= std::min(kMapSize - 1, cy + r); ++y) {
+    const int w = disc.halfWidth[static_cast<size_t>(y - cy + r)];
+    const float* values = disc.value.data() + (y - cy + r) * side + r - cx;  // indexed by x
+    for (int x = std::max(0, cx - w); x <= std::min(kMapSize - 1, cx + w); ++x)
+      apply(static_cast<size_t>(tile_index(x, y)), values[x]);
   }
 }
 
 // The map keeps the strongest of every disc that reaches a tile; a disc
 // falls from share * strength at its centre to 0 at its radius.
-void cover(std::vector<float>& map, int cx, int cy, int radius, float share, float strength) {
+Disc cover_disc(int radius, float share, float strength) {
   const float r = static_cast<float>(radius);
-  for_disc(cx, cy, radius, [&](size_t t, float d) { map[t] = std::max(map[t], share * (1.0f - d / r) * strength); });
+  return make_disc(radius, [&](float d) { return share * (1.0f - d / r) * strength; });
+}
+
+void cover(std::vector<float>& map, const Disc& disc, int cx, int cy) {
+  float* cells = map.data();
+  stamp_disc(disc, cx, cy, [cells](size_t t, float v) { cells[t] = std::max(cells[t], v); });
+}
+
+// Sized, then zeroed with a fill of known length, which compiles to a memset.
+void clear_map(std::vector<float>& map) {
+  map.resize(kTileCount);
+  std::fill_n(map.data(), kTileCount, 0.0f);
 }
 
 bool in_smoke_free_district(const City& city, int x, int y) {
@@ -60,64 +100,93 @@ bool in_smoke_free_district(const City& city, int x, int y) {
   return district >= 1 && district <= kDistrictCount && has_policy(city, district, DistrictPolicy::SmokeFree);
 }
 
-void add_pollution(City& city) {
-  std::vector<float>& pollution = city.pollution;
+// std::clamp to 0..1 with the same result for every value, NaN included,
+// in a form that compiles to min and max instructions instead of branches.
+float clamp_unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+// One byte per tile, 1 for a road: the loops below read roads many times over.
+std::vector<uint8_t> road_tiles(const City& city) {
+  std::vector<uint8_t> road(kTileCount);
+  for (size_t t = 0; t < kTileCount; ++t) road[t] = city.tiles[t].road != RoadKind::None;
+  return road;
+}
+
+void add_pollution(City& city, const uint8_t* road) {
+  float* pollution = city.pollution.data();
+  const float plant_r = static_cast<float>(kPlantPollutionRadius);
+  const Disc plant = make_disc(kPlantPollutionRadius, [&](float d) { return (1.0f - d / plant_r) * kPlantPollution; });
+  const Disc factory = make_disc(kFactoryPollutionRadius, [](float d) { return 1.0f - d * 0.25f; });
   for (const Building& b : city.buildings) {
     if (!b.working) continue;
     if (b.kind == BuildingKind::GasPowerPlant) {
-      const float r = static_cast<float>(kPlantPollutionRadius);
-      for_disc(b.x, b.y, kPlantPollutionRadius,
-               [&](size_t t, float d) { pollution[t] += (1.0f - d / r) * kPlantPollution; });
+      stamp_disc(plant, b.x, b.y, [pollution](size_t t, float v) { pollution[t] += v; });
     } else if (b.kind == BuildingKind::Factory) {
       const float f = in_smoke_free_district(city, b.x, b.y) ? kSmokeFreeFactor : 1.0f;
       const float s = static_cast<float>(b.level) * kFactoryPollutionPerLevel * f;
-      for_disc(b.x, b.y, kFactoryPollutionRadius, [&](size_t t, float d) { pollution[t] += (1.0f - d * 0.25f) * s; });
+      stamp_disc(factory, b.x, b.y, [pollution, s](size_t t, float v) { pollution[t] += v * s; });
     }
   }
   for (size_t t = 0; t < kTileCount; ++t) {
-    if (city.tiles[t].road != RoadKind::None) pollution[t] += city.trafficDensity[t] * kRoadTrafficPollution;
-    pollution[t] = std::clamp(pollution[t], 0.0f, 1.0f);
+    if (road[t]) pollution[t] += city.trafficDensity[t] * kRoadTrafficPollution;
+    pollution[t] = clamp_unit(pollution[t]);
   }
 }
 
-float land_value_of(const City& city, int x, int y) {
-  const size_t t = static_cast<size_t>(tile_index(x, y));
-  const int terrain = static_cast<int>(city.tiles[t].terrain);
-  float v = terrain >= 1 && terrain <= 4 ? kTerrainLandValue[terrain] : kTerrainLandValue[0];
-  const auto coverage = [&](ServiceKind s) { return city.coverage[idx(s)][t]; };
-  v = (coverage(ServiceKind::Parks) * 0.25f + v) + coverage(ServiceKind::Education) * 0.1f;
-  v += (coverage(ServiceKind::Police) + coverage(ServiceKind::Fire) + coverage(ServiceKind::Health)) * 0.08f;
-  if (adjacent_road_tile(city, x, y) >= 0) v += 0.08f;
-  v -= city.pollution[t] * 0.4f;
-  v -= city.trafficDensity[t] * 0.2f;
-  return std::clamp(v, 0.0f, 1.0f);
+// Whether one of the four neighbours inside the map carries a road.
+bool road_beside(const uint8_t* road, int x, int y) {
+  const int t = tile_index(x, y);
+  return (x + 1 < kMapSize && road[t + 1]) | (x > 0 && road[t - 1]) | (y + 1 < kMapSize && road[t + kMapSize]) |
+         (y > 0 && road[t - kMapSize]);
+}
+
+void set_land_value(City& city, const uint8_t* road) {
+  const float* parks = city.coverage[idx(ServiceKind::Parks)].data();
+  const float* education = city.coverage[idx(ServiceKind::Education)].data();
+  const float* police = city.coverage[idx(ServiceKind::Police)].data();
+  const float* fire = city.coverage[idx(ServiceKind::Fire)].data();
+  const float* health = city.coverage[idx(ServiceKind::Health)].data();
+  city.landValue.resize(kTileCount);
+  for (int y = 0; y < kMapSize; ++y) {
+    for (int x = 0; x < kMapSize; ++x) {
+      const size_t t = static_cast<size_t>(tile_index(x, y));
+      const int terrain = static_cast<int>(city.tiles[t].terrain);
+      float v = terrain >= 1 && terrain <= 4 ? kTerrainLandValue[terrain] : kTerrainLandValue[0];
+      v = (parks[t] * 0.25f + v) + education[t] * 0.1f;
+      v += (police[t] + fire[t] + health[t]) * 0.08f;
+      if (road_beside(road, x, y)) v += 0.08f;
+      v -= city.pollution[t] * 0.4f;
+      v -= city.trafficDensity[t] * 0.2f;
+      city.landValue[t] = clamp_unit(v);
+    }
+  }
 }
 
 }  // namespace
 
 void update_service_coverage(City& city) {
-  for (std::vector<float>& map : city.coverage) map.assign(kTileCount, 0.0f);
+  for (std::vector<float>& map : city.coverage) clear_map(map);
   for (const CoverageSpec& spec : kCoverageSpecs) {
-    const float strength = budget_strength(city, spec.service);
     std::vector<float>& map = city.coverage[idx(spec.service)];
-    for (const Building& b : city.buildings)
-      if (b.kind == spec.kind && b.working) cover(map, b.x, b.y, spec.radius, 1.0f, strength);
+    Disc disc;  // made for the first building that needs it
+    for (const Building& b : city.buildings) {
+      if (b.kind != spec.kind || !b.working) continue;
+      if (disc.value.empty()) disc = cover_disc(spec.radius, 1.0f, budget_strength(city, spec.service));
+      cover(map, disc, b.x, b.y);
+    }
   }
   // Bus stops carry transit without a working depot.
-  const float strength = budget_strength(city, ServiceKind::Transit);
+  const Disc stop = cover_disc(kBusStopRadius, kBusStopShare, budget_strength(city, ServiceKind::Transit));
   std::vector<float>& transit = city.coverage[idx(ServiceKind::Transit)];
   for (int y = 0; y < kMapSize; ++y)
     for (int x = 0; x < kMapSize; ++x)
-      if (city.tiles[static_cast<size_t>(tile_index(x, y))].busStop)
-        cover(transit, x, y, kBusStopRadius, kBusStopShare, strength);
+      if (city.tiles[static_cast<size_t>(tile_index(x, y))].busStop) cover(transit, stop, x, y);
 }
 
 void update_pollution_and_land_value(City& city) {
-  city.pollution.assign(kTileCount, 0.0f);
-  add_pollution(city);
-  city.landValue.resize(kTileCount);
-  for (int y = 0; y < kMapSize; ++y)
-    for (int x = 0; x < kMapSize; ++x) city.landValue[static_cast<size_t>(tile_index(x, y))] = land_value_of(city, x, y);
+  const std::vector<uint8_t> road = road_tiles(city);
+  clear_map(city.pollution);
+  add_pollution(city, road.data());
+  set_land_value(city, road.data());
   for (Building& b : city.buildings) b.pollution = city.pollution[static_cast<size_t>(tile_index(b.x, b.y))];
   city.overlayDirty = 1;
 }
