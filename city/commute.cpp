@@ -34,12 +34,13 @@ struct Trip {
   int32_t length;
 };
 
+// By RoadKind; a tile's capacity is looked up rather than switched on, once
+// per tile and day.
+constexpr int32_t kRoadCapacity[3] = {0, kStreetCapacity, kAvenueCapacity};
+
 int32_t capacity_of(RoadKind road) {
-  switch (road) {
-    case RoadKind::Street: return kStreetCapacity;
-    case RoadKind::Avenue: return kAvenueCapacity;
-    default: return 0;
-  }
+  const auto kind = static_cast<size_t>(road);
+  return kind < 3 ? kRoadCapacity[kind] : 0;
 }
 
 bool district_has(const City& city, int x, int y, DistrictPolicy policy) {
@@ -177,9 +178,17 @@ void set_congestion(City& city, const std::vector<Trip>& trips, const std::vecto
 
 int32_t pick_weighted(const std::vector<int64_t>& cumulative, int64_t value) {
   if (cumulative.empty()) return -1;
-  const auto it = std::upper_bound(cumulative.begin(), cumulative.end(), value);
-  if (it == cumulative.end()) return static_cast<int32_t>(cumulative.size() - 1);
-  return static_cast<int32_t>(it - cumulative.begin());
+  // An upper bound that halves the range without branches: the halves are
+  // picked by the drawn values, which a branch would mispredict half the time.
+  const int64_t* first = cumulative.data();
+  size_t length = cumulative.size();
+  while (length > 1) {
+    const size_t half = length / 2;
+    first = first[half - 1] <= value ? first + half : first;
+    length -= half;
+  }
+  const size_t position = static_cast<size_t>(first - cumulative.data()) + (*first <= value ? 1 : 0);
+  return static_cast<int32_t>(std::min(position, cumulative.size() - 1));
 }
 
 void update_commute_traffic(City& city) {

@@ -74,13 +74,16 @@ bool straight_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<
   const int sy = -towards_start;
   int x = ax;
   int y = ay;
-  path.push_back(tile_index(x, y));
+  const size_t first = path.size();
+  path.resize(first + static_cast<size_t>(std::abs(bx - ax) + std::abs(by - ay)) + 1);
+  int32_t* step = path.data() + first;
+  *step++ = tile_index(x, y);
   while (x != bx || y != by) {
     if (x != bx && has_bit(f.reach[static_cast<size_t>(y)], bit(x + sx)))
       x += sx;
     else
       y += sy;
-    path.push_back(tile_index(x, y));
+    *step++ = tile_index(x, y);
   }
   return true;
 }

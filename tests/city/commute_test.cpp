@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/city/city_fixtures.h"
 
 namespace {
@@ -48,6 +50,22 @@ TEST(PickWeighted, UpperBoundOfTheRunningSum) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "value " << row.value);
     EXPECT_EQ(pick_weighted(row.sums, row.value), row.expected);
+  }
+}
+
+// Against the standard upper bound on running sums of every length up to 40,
+// with repeated sums (weights of 0) and values below, on and above each sum.
+TEST(PickWeighted, MatchesTheStandardUpperBound) {
+  for (size_t length = 1; length <= 40; ++length) {
+    std::vector<int64_t> sums;
+    int64_t sum = 0;
+    for (size_t i = 0; i < length; ++i)
+      sums.push_back(sum += static_cast<int64_t>(hash_u32(static_cast<uint32_t>(i + 7 * length)) % 4u));
+    for (int64_t value = -1; value <= sums.back() + 1; ++value) {
+      const auto bound = std::upper_bound(sums.begin(), sums.end(), value) - sums.begin();
+      ASSERT_EQ(pick_weighted(sums, value), std::min<int64_t>(bound, static_cast<int64_t>(length) - 1))
+          << "length " << length << " value " << value;
+    }
   }
 }
 
