@@ -102,10 +102,14 @@ int32_t run_trips(City& city, const Commute& commute, std::vector<Trip>& trips, 
   trips.reserve(static_cast<size_t>(trip_count));
   paths.reserve(static_cast<size_t>(trip_count) * 2 * kMapSize);
   int64_t rides = 0;
+  size_t home_pick = 0;
   for (int i = 0; i < trip_count; ++i) {
-    // Homes evenly in proportion to their commuters, workplaces by hash.
+    // Homes evenly in proportion to their commuters, workplaces by hash. The
+    // home targets grow with i, so the home that pick_weighted would give is
+    // found by walking on from the last one.
     const int64_t target = static_cast<int64_t>((i + 0.5) * static_cast<double>(n) / static_cast<double>(trip_count));
-    const int32_t home_index = commute.homes.building[static_cast<size_t>(pick_weighted(commute.homes.sum, target))];
+    while (home_pick + 1 < commute.homes.sum.size() && commute.homes.sum[home_pick] <= target) ++home_pick;
+    const int32_t home_index = commute.homes.building[home_pick];
     const Building& home = city.buildings[static_cast<size_t>(home_index)];
     const uint32_t h = trip_hash_input(city, i);
     const int64_t r = static_cast<int64_t>(hash_u32(h) % static_cast<uint64_t>(job_total));

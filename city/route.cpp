@@ -61,14 +61,15 @@ bool straight_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<
   const auto bit = [mirror](int x) { return mirror ? kMapSize - 1 - x : x; };
   const RoadRow box = bit_range(bit(bx), bit(ax));
   const int towards_start = ay >= by ? 1 : -1;
-  f.reach[static_cast<size_t>(by)] = fill_up_from(rows[static_cast<size_t>(by)] & box, single_bit(bit(bx)));
-  for (int y = by; y != ay; y += towards_start) {
-    const RoadRow m = rows[static_cast<size_t>(y + towards_start)] & box;
-    const RoadRow next = fill_up_from(m, m & f.reach[static_cast<size_t>(y)]);
-    if (is_empty(next)) return false;
-    f.reach[static_cast<size_t>(y + towards_start)] = next;
+  RoadRow reached = single_bit(bit(bx));  // the goal seeds its own row
+  for (int y = by;; y += towards_start) {
+    const RoadRow m = rows[static_cast<size_t>(y)] & box;
+    reached = fill_up_from(m, m & reached);
+    if (is_empty(reached)) return false;
+    f.reach[static_cast<size_t>(y)] = reached;
+    if (y == ay) break;
   }
-  if (!has_bit(f.reach[static_cast<size_t>(ay)], bit(ax))) return false;
+  if (!has_bit(reached, bit(ax))) return false;
 
   const int sx = bx > ax ? 1 : -1;
   const int sy = -towards_start;
