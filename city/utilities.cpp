@@ -161,14 +161,16 @@ void prepare_supply(Supply& supply, std::vector<float>& reach, std::vector<uint3
 
 }  // namespace
 
+// Written out in neighbour order rather than looped over the tables: it is
+// asked for every building several times a day.
 int32_t adjacent_road_tile(const City& city, int x, int y) {
-  for (int n = 0; n < 4; ++n) {
-    const int nx = x + kNeighbourDx[n];
-    const int ny = y + kNeighbourDy[n];
-    if (!inside_map(nx, ny)) continue;
-    const int32_t t = tile_index(nx, ny);
-    if (city.tiles[static_cast<size_t>(t)].road != RoadKind::None) return t;
-  }
+  const auto road = [&city](int nx, int ny) {
+    return inside_map(nx, ny) && city.tiles[static_cast<size_t>(tile_index(nx, ny))].road != RoadKind::None;
+  };
+  if (road(x + 1, y)) return tile_index(x + 1, y);
+  if (road(x - 1, y)) return tile_index(x - 1, y);
+  if (road(x, y + 1)) return tile_index(x, y + 1);
+  if (road(x, y - 1)) return tile_index(x, y - 1);
   return -1;
 }
 
