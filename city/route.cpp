@@ -1,5 +1,6 @@
 #include "city/route.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -89,6 +90,27 @@ bool straight_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<
   return true;
 }
 
+// A list of cells kept in one of the finder's vectors, which grows by
+// doubling when full. Its length and place are kept here rather than read
+// from the vector, so that they stay in registers through the search.
+struct CellList {
+  std::vector<int32_t>* room;
+  int32_t* cells = room->data();
+  size_t capacity = room->size();
+  size_t count = 0;
+
+  void push(int32_t cell) {
+    if (count == capacity) grow();
+    cells[count++] = cell;
+  }
+  int32_t pop() { return cells[--count]; }
+  void grow() {
+    room->resize(std::max<size_t>(256, 2 * capacity));
+    cells = room->data();
+    capacity = room->size();
+  }
+};
+
 // Any other route: an A* search from the goal towards the start with the
 // Manhattan distance to the start as its estimate. The estimate never
 // overstates and changes by one per step, so the estimated length f = g + h
@@ -103,38 +125,42 @@ bool detour_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<in
   int32_t* dist = f.distance.data();
   const int32_t a = padded_cell(ax, ay);
   const int32_t b = padded_cell(bx, by);
-  f.touched.clear();
-  f.bucket.clear();
-  f.later.clear();
+  CellList touched{&f.touched};
+  CellList bucket{&f.bucket};  // a stack: the order within one estimate does not matter
+  CellList later{&f.later};
   dist[b] = 0;
-  f.touched.push_back(b);
-  f.bucket.push_back(b);
+  touched.push(b);
+  bucket.push(b);
   int32_t bound = std::abs(ax - bx) + std::abs(ay - by);
   bool found = false;
-  while (!f.bucket.empty()) {
-    while (!f.bucket.empty()) {
-      const int32_t c = f.bucket.back();
-      f.bucket.pop_back();
-      const int cx = c % kPaddedSize - 1;
-      const int cy = c / kPaddedSize - 1;
+  while (bucket.count > 0) {
+    while (bucket.count > 0) {
+      const int32_t c = bucket.pop();
+      const int cy = c / kPaddedSize;
+      const int cx = c - cy * kPaddedSize;
       const int32_t g = dist[c];
-      if (g + std::abs(cx - ax) + std::abs(cy - ay) != bound) continue;  // improved since it was queued
+      if (g + std::abs(cx - 1 - ax) + std::abs(cy - 1 - ay) != bound) continue;  // improved since it was queued
       const auto relax = [&](int32_t n, bool towards_start) {
-        if (dist[n] <= g + 1) return;  // blocked, or reached as closely already
-        if (dist[n] == kUnreached) f.touched.push_back(n);
+        const int32_t old = dist[n];
+        if (old <= g + 1) return;  // blocked, or reached as closely already
+        if (old == kUnreached) touched.push(n);
         dist[n] = g + 1;
-        (towards_start ? f.bucket : f.later).push_back(n);
+        if (towards_start)
+          bucket.push(n);
+        else
+          later.push(n);
       };
-      relax(c + 1, cx < ax);
-      relax(c - 1, cx > ax);
-      relax(c + kPaddedSize, cy < ay);
-      relax(c - kPaddedSize, cy > ay);
+      relax(c + 1, cx - 1 < ax);
+      relax(c - 1, cx - 1 > ax);
+      relax(c + kPaddedSize, cy - 1 < ay);
+      relax(c - kPaddedSize, cy - 1 > ay);
     }
     if (dist[a] <= bound) {
       found = true;
       break;
     }
-    f.bucket.swap(f.later);
+    std::swap(bucket, later);
+    later.count = 0;
     bound += 2;
   }
   if (found) {
@@ -153,7 +179,7 @@ bool detour_route(RouteFinder& f, int ax, int ay, int bx, int by, std::vector<in
       path.push_back(tile_of_cell(c));
     }
   }
-  for (const int32_t c : f.touched) dist[c] = kUnreached;
+  for (size_t i = 0; i < touched.count; ++i) dist[touched.cells[i]] = kUnreached;
   return found;
 }
 

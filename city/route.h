@@ -30,9 +30,10 @@ struct RouteFinder {
   std::array<RoadRow, kMapSize> mirrored{};  // the same with column x at bit 95 - x
   std::array<RoadRow, kMapSize> reach{};     // per row: tiles with a straight-on route to the goal
   std::vector<int32_t> distance;  // steps to the goal, on the map with a blocked border
-  std::vector<int32_t> touched;   // cells whose distance a search has set
-  std::vector<int32_t> bucket;    // cells waiting at the current estimate
-  std::vector<int32_t> later;     // cells waiting at the next one
+  // Room for lists of cells, grown as searches need it.
+  std::vector<int32_t> touched;  // cells whose distance a search has set
+  std::vector<int32_t> bucket;   // cells waiting at the current estimate
+  std::vector<int32_t> later;    // cells waiting at the next one
 };
 
 void route_finder_init(RouteFinder& finder, const City& city);
