@@ -88,19 +88,39 @@ bool take_supply(Supply& supply, int bx, int by) {
   return scan_for_supply(supply.sources, bx, by);
 }
 
-// Reach keys and reach values of the sources with one radius, over the box
-// x0..x1, y0..y1 that holds their squares. Chebyshev distance is the number
-// of king moves, which a forward and a backward raster pass over the eight
-// neighbours find exactly; carrying the source's place along with the
-// distance gives each tile the earliest of its nearest sources. Shortest king
-// paths between two tiles of the box stay in the box, so the box alone is
-// enough. `keys` is a map with a border one tile wide; the key just written
-// is carried to the next cell in a register rather than read back.
+// A rectangle of tiles, both corners included.
+struct Box {
+  int x0 = kMapSize, y0 = kMapSize, x1 = -1, y1 = -1;
+  int area() const { return x1 < x0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+
+// A source's square of reach, clipped to the map.
+Box square_of(const UtilitySource& s) {
+  return Box{std::max(0, s.x - s.radius), std::max(0, s.y - s.radius), std::min(kMapSize - 1, s.x + s.radius),
+             std::min(kMapSize - 1, s.y + s.radius)};
+}
+
+// Reach value by Chebyshev distance: 1 on the source, 1 / (r + 1) on the edge.
+std::vector<float> fade_of(int r) {
+  std::vector<float> fade(static_cast<size_t>(r) + 1);
+  for (int d = 0; d <= r; ++d) fade[static_cast<size_t>(d)] = 1.0f - static_cast<float>(d) / static_cast<float>(r + 1);
+  return fade;
+}
+
+// Reach keys and reach values of the sources with radius r over the box that
+// holds their squares. Chebyshev distance is the number of king moves, which
+// a forward and a backward raster pass over the eight neighbours find
+// exactly; carrying the source's place along with the distance gives each
+// tile the earliest of its nearest sources. Shortest king paths between two
+// tiles of the box stay in the box, so the box alone is enough. `k` is a map
+// with a border one tile wide; the key just written is carried to the next
+// cell in a register rather than read back.
 constexpr int kKeyRow = kMapSize + 2;
 constexpr int kKeyCount = kKeyRow * kKeyRow;
 size_t key_cell(int x, int y) { return static_cast<size_t>((y + 1) * kKeyRow + x + 1); }
 
-void spread_radius(Supply& supply, std::vector<float>& reach, uint32_t* k, int r, int x0, int y0, int x1, int y1) {
+void spread_radius(Supply& supply, std::vector<float>& reach, uint32_t* k, int r, const Box& box) {
+  const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
   for (int y = y0 - 1; y <= y1 + 1; ++y) fill_no_source(k + key_cell(x0 - 1, y), static_cast<size_t>(x1 - x0 + 3));
   for (size_t i = 0; i < supply.sources.size(); ++i) {
     const UtilitySource& s = supply.sources[i];
@@ -113,8 +133,7 @@ void spread_radius(Supply& supply, std::vector<float>& reach, uint32_t* k, int r
       last = k[c] = std::min(std::min(k[c], above + kKeyStep), last + kKeyStep);
     }
   }
-  std::vector<float> fade(static_cast<size_t>(r) + 1);  // 1 on the source, 1 / (r + 1) on the edge
-  for (int d = 0; d <= r; ++d) fade[static_cast<size_t>(d)] = 1.0f - static_cast<float>(d) / static_cast<float>(r + 1);
+  const std::vector<float> fade = fade_of(r);
   for (int y = y1; y >= y0; --y) {
     uint32_t last = k[key_cell(x1, y) + 1];
     uint32_t* nearest = supply.nearest.data() + tile_index(0, y);
@@ -131,6 +150,25 @@ void spread_radius(Supply& supply, std::vector<float>& reach, uint32_t* k, int r
   }
 }
 
+// The same keys and values square by square, which is cheaper while the
+// squares overlap little, as in a small town.
+void paint_radius(Supply& supply, std::vector<float>& reach, int r) {
+  const std::vector<float> fade = fade_of(r);
+  for (size_t i = 0; i < supply.sources.size(); ++i) {
+    const UtilitySource& s = supply.sources[i];
+    if (s.radius != r) continue;
+    const Box square = square_of(s);
+    for (int y = square.y0; y <= square.y1; ++y) {
+      for (int x = square.x0; x <= square.x1; ++x) {
+        const int d = std::max(std::abs(x - s.x), std::abs(y - s.y));
+        const size_t t = static_cast<size_t>(tile_index(x, y));
+        supply.nearest[t] = std::min(supply.nearest[t], static_cast<uint32_t>(d) << kKeyShift | static_cast<uint32_t>(i));
+        reach[t] = std::max(reach[t], fade[static_cast<size_t>(d)]);
+      }
+    }
+  }
+}
+
 // Fills supply.nearest and the reach map. Sources are taken a radius at a
 // time, since a nearer source with a shorter reach does not hide a farther
 // one that reaches further; the map keeps the strongest reach of any radius.
@@ -139,23 +177,26 @@ void prepare_supply(Supply& supply, std::vector<float>& reach, std::vector<uint3
   fill_no_source(supply.nearest.data(), kTileCount);
   reach.resize(kTileCount);
   std::fill_n(reach.data(), kTileCount, 0.0f);
-  keys.resize(kKeyCount);
   std::vector<int32_t> radii;
   for (const UtilitySource& s : supply.sources)
     if (std::find(radii.begin(), radii.end(), s.radius) == radii.end()) radii.push_back(s.radius);
   for (const int32_t r : radii) {
-    int x0 = kMapSize;
-    int y0 = kMapSize;
-    int x1 = -1;
-    int y1 = -1;
+    Box box;
+    int painted = 0;
     for (const UtilitySource& s : supply.sources) {
       if (s.radius != r) continue;
-      x0 = std::min(x0, std::max(0, s.x - r));
-      y0 = std::min(y0, std::max(0, s.y - r));
-      x1 = std::max(x1, std::min(kMapSize - 1, s.x + r));
-      y1 = std::max(y1, std::min(kMapSize - 1, s.y + r));
+      const Box square = square_of(s);
+      box = Box{std::min(box.x0, square.x0), std::min(box.y0, square.y0), std::max(box.x1, square.x1),
+                std::max(box.y1, square.y1)};
+      painted += square.area();
     }
-    spread_radius(supply, reach, keys.data(), r, x0, y0, x1, y1);
+    // The raster passes cost about twice the box, painting every square.
+    if (painted <= 2 * box.area()) {
+      paint_radius(supply, reach, r);
+    } else {
+      keys.resize(kKeyCount);
+      spread_radius(supply, reach, keys.data(), r, box);
+    }
   }
 }
 

@@ -168,6 +168,7 @@ TEST(UpdateUtilities, MatchesThePlainRulesOnCrowdedMaps) {
       {"every kind, sparse roads", scattered_city(12u, 10, 80, kEveryKind), false},
       {"sources run out", scattered_city(13u, 40, 70, homes_and_some(60)), true},
       {"few sources, far apart", scattered_city(14u, 40, 70, homes_and_some(400)), true},
+      {"a source or two of each kind", scattered_city(15u, 40, 70, homes_and_some(2500)), true},
       {"gas plants on a lattice", lattice_city(6, BuildingKind::GasPowerPlant), false},
       {"solar farms on a lattice", lattice_city(10, BuildingKind::SolarFarm), true},
   };
