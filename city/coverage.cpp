@@ -71,9 +71,9 @@ void stamp_disc(const Disc& disc, int cx, int cy, Apply apply) {
   const int side = 2 * r + 1;
   for (int y = std::max(0, cy - r); y <= std::min(kMapSize - 1, cy + r); ++y) {
     const int w = disc.halfWidth[static_cast<size_t>(y - cy + r)];
-    const float* values = disc.value.data() + (y - cy + r) * side + r - cx;  // indexed by x
+    const float* row = disc.value.data() + (y - cy + r) * side;
     for (int x = std::max(0, cx - w); x <= std::min(kMapSize - 1, cx + w); ++x)
-      apply(static_cast<size_t>(tile_index(x, y)), values[x]);
+      apply(static_cast<size_t>(tile_index(x, y)), row[x - cx + r]);
   }
 }
 
