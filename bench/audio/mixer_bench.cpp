@@ -20,8 +20,8 @@ void fill_voices(AudioMixer& m) {
   for (Voice& v : m.voices) v.duration = 1e9f;  // keep sounding
 }
 
-void BM_MixAmbient(benchmark::State& state) {
-  AudioMixer m;
+// Mixes one 1024-frame buffer per iteration, the size the device asks for.
+void mix_buffers(benchmark::State& state, AudioMixer& m) {
   std::vector<float> out(2048);
   for (auto _ : state) {
     audio_mix(m, out.data(), 1024);
@@ -29,17 +29,17 @@ void BM_MixAmbient(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1024);
 }
+
+void BM_MixAmbient(benchmark::State& state) {
+  AudioMixer m;
+  mix_buffers(state, m);
+}
 BENCHMARK(BM_MixAmbient);
 
 void BM_MixAllVoices(benchmark::State& state) {
   AudioMixer m;
   fill_voices(m);
-  std::vector<float> out(2048);
-  for (auto _ : state) {
-    audio_mix(m, out.data(), 1024);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 1024);
+  mix_buffers(state, m);
 }
 BENCHMARK(BM_MixAllVoices);
 
@@ -51,12 +51,7 @@ void BM_MixMusicAndVoices(benchmark::State& state) {
   }
   music_set_mode(m.player, MusicMode::Game);
   fill_voices(m);
-  std::vector<float> out(2048);
-  for (auto _ : state) {
-    audio_mix(m, out.data(), 1024);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 1024);
+  mix_buffers(state, m);
 }
 BENCHMARK(BM_MixMusicAndVoices);
 

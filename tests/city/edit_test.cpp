@@ -43,6 +43,16 @@ struct Case {
   double moneyAfter;
 };
 
+// The flat city a case starts from, with its money and a result value that
+// only a successful operation may change.
+City city_for_case(const Case& c) {
+  City city = make_flat_city();
+  if (c.prepare) c.prepare(city);
+  city.money = c.money;
+  city.lastResultValue = 7;
+  return city;
+}
+
 }  // namespace
 
 TEST(RoadCost, AvenueCostsThreeStreets) {
@@ -91,10 +101,7 @@ TEST(PlaceRoad, RefusalsAndMoneyEdges) {
   for (const RoadCase& rc : cases) {
     const Case& c = rc.c;
     SCOPED_TRACE(c.name);
-    City city = make_flat_city();
-    if (c.prepare) c.prepare(city);
-    city.money = c.money;
-    city.lastResultValue = 7;
+    City city = city_for_case(c);
     const City before = city;
     EXPECT_EQ(can_place_road(city, c.x, c.y, rc.kind), c.ok || c.code == EventCode::RoadTooExpensive);
     EXPECT_EQ(place_road(city, c.x, c.y, rc.kind), c.ok);
@@ -280,10 +287,7 @@ TEST(PlaceBuilding, RefusalsInTestOrderAndMoneyEdges) {
   for (const BuildingCase& bc : cases) {
     const Case& c = bc.c;
     SCOPED_TRACE(c.name);
-    City city = make_flat_city();
-    if (c.prepare) c.prepare(city);
-    city.money = c.money;
-    city.lastResultValue = 7;
+    City city = city_for_case(c);
     const City before = city;
 
     if (idx(bc.kind) > idx(BuildingKind::Factory)) {
@@ -366,11 +370,8 @@ TEST(PlaceBusStop, RefusalsAndMoneyEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    City city = make_flat_city();
-    if (c.prepare) c.prepare(city);
-    city.money = c.money;
+    City city = city_for_case(c);
     city.lastResult = EventCode::RoadBuilt;
-    city.lastResultValue = 7;
     const City before = city;
     EXPECT_EQ(place_bus_stop(city, c.x, c.y), c.ok);
     EXPECT_EQ(city.lastResult, c.code);
