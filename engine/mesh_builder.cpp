@@ -5,19 +5,19 @@
 void mesh_push(std::vector<MeshVertex>& out, const MeshVertex& vertex) { out.push_back(vertex); }
 
 void mesh_add_vertex(std::vector<MeshVertex>& out, const Vec3& position, const Vec3& normal,
-                     const Vec3& color, float emissive, int material, float u, float v) {
-  out.push_back(MeshVertex{position, normal, color, {static_cast<float>(material), emissive, 0.0f}, {u, v}});
+                     const Vec3& color, float emissive, MaterialId material, float u, float v) {
+  out.push_back(MeshVertex{position, normal, color, {static_cast<float>(static_cast<int>(material)), emissive, 0.0f}, {u, v}});
 }
 
 void mesh_add_triangle(std::vector<MeshVertex>& out, const Vec3& a, const Vec3& b, const Vec3& c,
-                       const Vec3& normal, const Vec3& color, float emissive, int material) {
+                       const Vec3& normal, const Vec3& color, float emissive, MaterialId material) {
   mesh_add_vertex(out, a, normal, color, emissive, material, 0.0f, 0.0f);
   mesh_add_vertex(out, b, normal, color, emissive, material, 1.0f, 0.0f);
   mesh_add_vertex(out, c, normal, color, emissive, material, 1.0f, 1.0f);
 }
 
 void mesh_add_quad(std::vector<MeshVertex>& out, const Vec3& a, const Vec3& b, const Vec3& c,
-                   const Vec3& d, const Vec3& normal, const Vec3& color, float emissive, int material) {
+                   const Vec3& d, const Vec3& normal, const Vec3& color, float emissive, MaterialId material) {
   mesh_add_vertex(out, a, normal, color, emissive, material, 0.0f, 0.0f);
   mesh_add_vertex(out, b, normal, color, emissive, material, 1.0f, 0.0f);
   mesh_add_vertex(out, c, normal, color, emissive, material, 1.0f, 1.0f);
@@ -27,7 +27,7 @@ void mesh_add_quad(std::vector<MeshVertex>& out, const Vec3& a, const Vec3& b, c
 }
 
 void mesh_add_box(std::vector<MeshVertex>& out, const Vec3& min, const Vec3& max, const Vec3& color,
-                  int material, float emissive) {
+                  MaterialId material, float emissive) {
   const float x0 = min.x, y0 = min.y, z0 = min.z;
   const float x1 = max.x, y1 = max.y, z1 = max.z;
   struct Face {
@@ -45,7 +45,7 @@ void mesh_add_box(std::vector<MeshVertex>& out, const Vec3& min, const Vec3& max
 }
 
 void mesh_add_frustum(std::vector<MeshVertex>& out, const Vec3& base_center, float bottom_radius,
-                      float height, float top_radius, int segments, const Vec3& color, int material) {
+                      float height, float top_radius, int segments, const Vec3& color, MaterialId material) {
   if (segments <= 0) return;
   const float kTwoPi = 6.2831855f;
   const float bx = base_center.x, by = base_center.y, bz = base_center.z;

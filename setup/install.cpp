@@ -1,7 +1,6 @@
 #include "setup/install.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <filesystem>
 #include <system_error>
 
@@ -80,23 +79,6 @@ bool copy_slice(InstallerState& state, uint64_t& budget, bool& ended) {
 }
 
 }  // namespace
-
-std::string path_join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  char last = folder.back();
-  if (last == '/' || last == '\\') return folder + name;
-  return folder + "/" + name;
-}
-
-std::string string_printf(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  int written = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (written < 0) return std::string();
-  return std::string(buffer);
-}
 
 bool scan_sources(InstallerState& state, std::string& missing) {
   state.files.clear();

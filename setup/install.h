@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/strings.h"
 #include "setup/install_platform.h"
 
 enum class FileStatus : int32_t { Waiting = 0, Copying = 1, Done = 2 };
@@ -69,17 +70,6 @@ struct InstallerState {
   FileStream input;   // source file being copied
   FileStream output;  // destination file being written
 };
-
-// The name alone for an empty folder; folder + name when the folder ends in
-// "/" or "\"; otherwise folder + "/" + name.
-std::string path_join(const std::string& folder, const std::string& name);
-// printf-style formatting into a 1024-byte buffer; longer output is cut at
-// 1023 bytes.
-std::string string_printf(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
 
 // Lists the game files of the source folder with their sizes in `files` and
 // `totalBytes`. On the first file that is missing or not a regular file,

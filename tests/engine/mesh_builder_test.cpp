@@ -7,17 +7,10 @@
 
 namespace {
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
-
 // Positive when the triangle runs counter-clockwise seen from the side that
 // `outward` points to.
 float winding(const MeshVertex* v, const Vec3& outward) {
-  return dot(cross(sub(v[1].position, v[0].position), sub(v[2].position, v[0].position)), outward);
+  return dot(cross(v[1].position - v[0].position, v[2].position - v[0].position), outward);
 }
 
 #define EXPECT_VEC3_EQ(actual, expected)          \
@@ -47,7 +40,7 @@ TEST(MeshAddVertex, StoresEveryFieldAsGivenAndAppends) {
   const MeshVertex first = {{9, 9, 9}, {0, 1, 0}, {1, 1, 1}, {2, 0, 0}, {0, 0}};
   mesh_push(out, first);
   // The normal is stored unchanged, never normalised.
-  mesh_add_vertex(out, {1, 2, 3}, {0, 2, 0}, kColor, 0.5f, static_cast<int>(MaterialId::Glass), 0.25f, 4.0f);
+  mesh_add_vertex(out, {1, 2, 3}, {0, 2, 0}, kColor, 0.5f, MaterialId::Glass, 0.25f, 4.0f);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_VEC3_EQ(out[0].position, first.position);
   EXPECT_EQ(out[0].data[0], 2.0f);
@@ -60,7 +53,7 @@ TEST(MeshAddVertex, StoresEveryFieldAsGivenAndAppends) {
 TEST(MeshAddTriangle, AppendsCornersInOrderWithTheirUv) {
   std::vector<MeshVertex> out(1);  // builders never clear the list
   const Vec3 a{0, 0, 0}, b{1, 0, 0}, c{1, 1, 0}, n{0, 0, 1};
-  mesh_add_triangle(out, a, b, c, n, kColor, 0.75f, 3);
+  mesh_add_triangle(out, a, b, c, n, kColor, 0.75f, MaterialId::Road);
   ASSERT_EQ(out.size(), 4u);
   const Vec3 corners[3] = {a, b, c};
   const float uvs[3][2] = {{0, 0}, {1, 0}, {1, 1}};
@@ -76,7 +69,7 @@ TEST(MeshAddQuad, IsTrianglesAbcAndAcdWithCornerUv) {
   std::vector<MeshVertex> out;
   const Vec3 a{0, 0, 0}, b{2, 0, 0}, c{2, 0, 2}, d{0, 0, 2};
   const Vec3 n{0, -1, 0};  // used as given, even where it disagrees with the corners
-  mesh_add_quad(out, a, b, c, d, n, kColor, 0.0f, 7);
+  mesh_add_quad(out, a, b, c, d, n, kColor, 0.0f, MaterialId::Plain);
   ASSERT_EQ(out.size(), 6u);
   const Vec3 corners[6] = {a, b, c, a, c, d};
   const float uvs[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -105,7 +98,7 @@ TEST(MeshAddBox, AppendsFiveOutwardFacesAndNoBottom) {
   };
   std::vector<MeshVertex> out;
   // Material comes before emissive in this builder.
-  mesh_add_box(out, {x0, y0, z0}, {x1, y1, z1}, kColor, static_cast<int>(MaterialId::Wall), 0.4f);
+  mesh_add_box(out, {x0, y0, z0}, {x1, y1, z1}, kColor, MaterialId::Wall, 0.4f);
   ASSERT_EQ(out.size(), 30u);
   for (int f = 0; f < 5; ++f) {
     SCOPED_TRACE(faces[f].name);
@@ -124,7 +117,7 @@ TEST(MeshAddBox, AppendsFiveOutwardFacesAndNoBottom) {
 
 TEST(MeshAddBox, DegenerateBoxStillAppendsEveryFace) {
   std::vector<MeshVertex> out;
-  mesh_add_box(out, {5, 5, 5}, {5, 5, 5}, kColor, 2, 0.0f);
+  mesh_add_box(out, {5, 5, 5}, {5, 5, 5}, kColor, MaterialId::Roof, 0.0f);
   ASSERT_EQ(out.size(), 30u);
   for (const MeshVertex& v : out) EXPECT_VEC3_EQ(v.position, (Vec3{5, 5, 5}));
 }
@@ -141,7 +134,7 @@ TEST(MeshAddFrustum, AppendsSixPerSegmentPlusThreeWithATop) {
   };
   for (const FrustumCountCase& c : cases) {
     std::vector<MeshVertex> out(2);
-    mesh_add_frustum(out, {0, 0, 0}, 2.0f, 3.0f, c.top_radius, c.segments, kColor, 0);
+    mesh_add_frustum(out, {0, 0, 0}, 2.0f, 3.0f, c.top_radius, c.segments, kColor, MaterialId::Terrain);
     EXPECT_EQ(out.size(), 2 + c.vertices) << c.segments << " segments, top " << c.top_radius;
   }
 }
@@ -166,7 +159,7 @@ TEST(MeshAddFrustum, BuildsSidesAndTopCapsAroundTheAxis) {
   for (const FrustumShape& s : shapes) {
     SCOPED_TRACE(s.name);
     std::vector<MeshVertex> out;
-    mesh_add_frustum(out, base, s.bottom, s.height, s.top, s.segments, kColor, 0);
+    mesh_add_frustum(out, base, s.bottom, s.height, s.top, s.segments, kColor, MaterialId::Terrain);
     const int per_segment = s.top > 0.0f ? 9 : 6;
     ASSERT_EQ(out.size(), static_cast<size_t>(per_segment * s.segments));
     const float top_y = base.y + s.height;
@@ -216,7 +209,7 @@ TEST(MeshAddFrustum, BuildsSidesAndTopCapsAroundTheAxis) {
 TEST(MeshAddFrustum, CylinderSidesAreHorizontalWhateverTheHeight) {
   for (float height : {0.5f, 3.0f, 100.0f}) {
     std::vector<MeshVertex> out;
-    mesh_add_frustum(out, {0, 0, 0}, 1.0f, height, 1.0f, 7, kColor, 0);
+    mesh_add_frustum(out, {0, 0, 0}, 1.0f, height, 1.0f, 7, kColor, MaterialId::Terrain);
     for (size_t i = 0; i < out.size(); i += 9) {
       EXPECT_EQ(out[i].normal.y, 0.0f) << height;
       EXPECT_NEAR(length(out[i].normal), 1.0f, 1e-6f);

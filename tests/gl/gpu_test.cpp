@@ -51,7 +51,7 @@ const char* const kBrokenSource =
 // The lower-left half of the viewport, in clip space; the upper-right corner
 // stays the clear colour.
 void add_lower_left_triangle(std::vector<MeshVertex>& out, const Vec3& color) {
-  mesh_add_triangle(out, {-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {0, 0, 1}, color, 0.0f, 7);
+  mesh_add_triangle(out, {-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {0, 0, 1}, color, 0.0f, MaterialId::Plain);
 }
 
 // `count` vertices of which one whole triangle covers pixels; the others sit
@@ -133,7 +133,7 @@ TEST_F(GpuTest, EveryVertexFieldReachesItsNamedAttribute) {
   };
   std::vector<MeshVertex> vertices;
   const Vec3 corners[3] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}};
-  for (const Vec3& p : corners) mesh_add_vertex(vertices, p, {0.2f, 0.4f, 0.6f}, {0.9f, 0.1f, 0.3f}, 0.25f, 4, 0.75f, 0.125f);
+  for (const Vec3& p : corners) mesh_add_vertex(vertices, p, {0.2f, 0.4f, 0.6f}, {0.9f, 0.1f, 0.3f}, 0.25f, MaterialId::WaterEdge, 0.75f, 0.125f);
   GpuMesh mesh;
   mesh_upload(&mesh, vertices, false);
   for (const AttributeCase& c : cases) {

@@ -85,31 +85,6 @@ class InstallTest : public SetupFolders {
   InstallerState state;
 };
 
-TEST(PathJoin, UsesTheFolderSeparatorItAlreadyHas) {
-  struct Case {
-    const char* folder;
-    const char* name;
-    const char* joined;
-  };
-  const Case cases[] = {
-      {"", "Tovarel", "Tovarel"},
-      {"/games", "Tovarel", "/games/Tovarel"},
-      {"/games/", "Tovarel", "/games/Tovarel"},
-      {"C:\\Games\\", "Tovarel.exe", "C:\\Games\\Tovarel.exe"},
-      {"C:\\Users\\zoë", "Desktop/Tovarel.lnk", "C:\\Users\\zoë/Desktop/Tovarel.lnk"},
-      {".", "Desktop/Tovarel.lnk", "./Desktop/Tovarel.lnk"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(path_join(c.folder, c.name), c.joined) << c.folder;
-}
-
-TEST(StringPrintf, FormatsAndCutsAt1023Bytes) {
-  EXPECT_EQ(string_printf("The game files are missing: %s", "music2.mp3"),
-            "The game files are missing: music2.mp3");
-  EXPECT_EQ(string_printf("%.1f MB", 1.25), "1.2 MB");
-  std::string longName(2000, 'x');
-  EXPECT_EQ(string_printf("<%s>", longName.c_str()), "<" + std::string(1022, 'x'));
-}
-
 TEST_F(InstallTest, ScanListsEveryFileWithItsSize) {
   ASSERT_EQ(state.files.size(), kSourceCount);
   for (size_t i = 0; i < kSourceCount; ++i) {

@@ -1,0 +1,21 @@
+#include "engine/strings.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string path_join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  char last = folder.back();
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string string_printf(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (written < 0) return std::string();
+  return std::string(buffer);
+}
