@@ -5,18 +5,11 @@
 #include <system_error>
 
 #include "engine/localization.h"
+#include "engine/text_ids.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Texts of the localisation table used by the engine.
-constexpr TextId kTextDiskFull = 221;       // "The disk is full or not writable while copying %s."
-constexpr TextId kTextFolderFailed = 222;   // "Could not create the folder:"
-constexpr TextId kTextCannotWrite = 223;    // "Could not write %s to:"
-constexpr TextId kTextFilesMissing = 224;   // "The game files are missing: %s"
-constexpr TextId kTextKeepTogether = 235;   // "Keep this setup program in the same folder ..."
-constexpr TextId kTextCloseTheGame = 236;   // "If the game is running, close it, press Back ..."
 
 // The one copy buffer, shared by every copy for the program's lifetime.
 unsigned char copy_buffer[kCopyBufferSize];

@@ -1,4 +1,5 @@
 #include "engine/localization.h"
+#include "engine/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int kArabic = 12;
 constexpr int kHindi = 13;
-constexpr TextId kPlainPercentText = 56;
+constexpr TextId kPlainPercentText = kTextMetropolisGoal;  // the one text never formatted
 
 const char* entry(int id, int language) { return kTextTable[id * kLanguageCount + language]; }
 
@@ -83,7 +84,8 @@ bool ends_with(const std::string& text, const std::string& tail) {
 }
 
 TEST(TextTable, EveryEntryFollowsTheTranslationRules) {
-  const int productNameTexts[] = {0, 57, 194, 195, 196, 208, 220};
+  const int productNameTexts[] = {kTextTovarel,       kTextWelcomeStartStreet, kTextTovarelSetup, kTextWelcomeToSetup,
+                                  kTextWelcomeText, kTextInstalled,          kTextLaunchAfterSetup};
   for (int id = 0; id < kTextCount; ++id) {
     std::vector<std::string> english;
     ASSERT_TRUE(printf_conversions(entry(id, 0), &english) || id == kPlainPercentText) << where(id, 0);
@@ -132,13 +134,13 @@ TEST(TextTable, EveryEntryFollowsTheTranslationRules) {
 
 TEST(TextTable, ProductNameAndKeysStayAsTheyAre) {
   for (int language = 0; language < kLanguageCount; ++language) {
-    EXPECT_STREQ(entry(0, language), "Tovarel") << where(0, language);
+    EXPECT_STREQ(entry(kTextTovarel, language), "Tovarel") << where(kTextTovarel, language);
     // The key sits at the end after exactly two spaces (the gap check above
     // rules out a third). Arabic puts it in round brackets, the ones that
     // right-to-left ordering keeps together and mirrors.
     const bool arabic = language == 12;
-    EXPECT_TRUE(ends_with(entry(184, language), arabic ? "  (F5)" : "  [F5]")) << where(184, language);
-    EXPECT_TRUE(ends_with(entry(185, language), arabic ? "  (F9)" : "  [F9]")) << where(185, language);
+    EXPECT_TRUE(ends_with(entry(kTextSaveGame, language), arabic ? "  (F5)" : "  [F5]")) << where(kTextSaveGame, language);
+    EXPECT_TRUE(ends_with(entry(kTextLoadGame, language), arabic ? "  (F9)" : "  [F9]")) << where(kTextLoadGame, language);
   }
 }
 
@@ -150,26 +152,26 @@ struct SampleCell {
 
 TEST(TextTable, HoldsTheReferenceTranslations) {
   const SampleCell cells[] = {
-      {9, "pl", "Nowe miasto"}, {9, "de", "Neue Stadt"}, {9, "fr", "Nouvelle ville"},
-      {9, "tr", "Yeni şehir"}, {9, "zh", "新城市"}, {9, "ja", "新しい都市"},
-      {9, "ar", "مدينة جديدة"}, {9, "hi", "नया शहर"},
-      {34, "pl", "Dzień %d"}, {34, "de", "Tag %d"}, {34, "fr", "Jour %d"},
-      {34, "tr", "Gün %d"}, {34, "zh", "第 %d 天"}, {34, "ja", "%d日目"},
-      {34, "ar", "اليوم %d"}, {34, "hi", "दिन %d"},
-      {37, "pl", "Zadowolenie %d%%"}, {37, "de", "Zufrieden %d%%"}, {37, "fr", "Bonheur %d %%"},
-      {37, "tr", "Mutluluk: %d%%"}, {37, "zh", "幸福 %d%%"}, {37, "ja", "幸福度 %d%%"},
-      {37, "ar", "السعادة %d%%"}, {37, "hi", "खुशी %d%%"},
-      {42, "pl", "Misja %d z %d"}, {42, "de", "Auftrag %d von %d"}, {42, "fr", "Mission %d sur %d"},
-      {42, "tr", "Görev %d / %d"}, {42, "zh", "任务 %d / %d"}, {42, "ja", "ミッション %d / %d"},
-      {42, "ar", "المهمة %d من %d"}, {42, "hi", "मिशन %d / %d"},
-      {203, "pl", "Wymagane miejsce: około %.1f MB"},
-      {203, "de", "Benötigter Speicher: ca. %.1f MB"},
-      {203, "fr", "Espace requis : environ %.1f Mo"},
-      {203, "tr", "Gereken alan: yaklaşık %.1f MB"},
-      {203, "zh", "所需空间：约 %.1f MB"},
-      {203, "ja", "必要な容量：約 %.1f MB"},
-      {203, "ar", "المساحة المطلوبة: نحو %.1f ميغابايت"},
-      {203, "hi", "आवश्यक जगह: लगभग %.1f MB"},
+      {kTextNewCity, "pl", "Nowe miasto"}, {kTextNewCity, "de", "Neue Stadt"}, {kTextNewCity, "fr", "Nouvelle ville"},
+      {kTextNewCity, "tr", "Yeni şehir"}, {kTextNewCity, "zh", "新城市"}, {kTextNewCity, "ja", "新しい都市"},
+      {kTextNewCity, "ar", "مدينة جديدة"}, {kTextNewCity, "hi", "नया शहर"},
+      {kTextDayCount, "pl", "Dzień %d"}, {kTextDayCount, "de", "Tag %d"}, {kTextDayCount, "fr", "Jour %d"},
+      {kTextDayCount, "tr", "Gün %d"}, {kTextDayCount, "zh", "第 %d 天"}, {kTextDayCount, "ja", "%d日目"},
+      {kTextDayCount, "ar", "اليوم %d"}, {kTextDayCount, "hi", "दिन %d"},
+      {kTextHappyPercent, "pl", "Zadowolenie %d%%"}, {kTextHappyPercent, "de", "Zufrieden %d%%"}, {kTextHappyPercent, "fr", "Bonheur %d %%"},
+      {kTextHappyPercent, "tr", "Mutluluk: %d%%"}, {kTextHappyPercent, "zh", "幸福 %d%%"}, {kTextHappyPercent, "ja", "幸福度 %d%%"},
+      {kTextHappyPercent, "ar", "السعادة %d%%"}, {kTextHappyPercent, "hi", "खुशी %d%%"},
+      {kTextMissionOf, "pl", "Misja %d z %d"}, {kTextMissionOf, "de", "Auftrag %d von %d"}, {kTextMissionOf, "fr", "Mission %d sur %d"},
+      {kTextMissionOf, "tr", "Görev %d / %d"}, {kTextMissionOf, "zh", "任务 %d / %d"}, {kTextMissionOf, "ja", "ミッション %d / %d"},
+      {kTextMissionOf, "ar", "المهمة %d من %d"}, {kTextMissionOf, "hi", "मिशन %d / %d"},
+      {kTextSpaceNeeded, "pl", "Wymagane miejsce: około %.1f MB"},
+      {kTextSpaceNeeded, "de", "Benötigter Speicher: ca. %.1f MB"},
+      {kTextSpaceNeeded, "fr", "Espace requis : environ %.1f Mo"},
+      {kTextSpaceNeeded, "tr", "Gereken alan: yaklaşık %.1f MB"},
+      {kTextSpaceNeeded, "zh", "所需空间：约 %.1f MB"},
+      {kTextSpaceNeeded, "ja", "必要な容量：約 %.1f MB"},
+      {kTextSpaceNeeded, "ar", "المساحة المطلوبة: نحو %.1f ميغابايت"},
+      {kTextSpaceNeeded, "hi", "आवश्यक जगह: लगभग %.1f MB"},
   };
   for (const SampleCell& cell : cells) {
     const int language = language_from_code(cell.code);
@@ -188,21 +190,21 @@ TEST_F(CurrentLanguage, OutOfRangeSelectsEnglish) {
     set_language(11);
     set_language(bad);
     EXPECT_EQ(current_language(), 0) << int{bad};
-    EXPECT_STREQ(localized_text(34), "Day %d");
+    EXPECT_STREQ(localized_text(kTextDayCount), "Day %d");
   }
 }
 
 TEST_F(CurrentLanguage, LookupFollowsTheCurrentLanguage) {
   set_language(11);
   EXPECT_EQ(current_language(), 11);
-  EXPECT_STREQ(localized_text(34), "%d日目");
+  EXPECT_STREQ(localized_text(kTextDayCount), "%d日目");
   set_language(13);
-  EXPECT_STREQ(localized_text(34), "दिन %d");
+  EXPECT_STREQ(localized_text(kTextDayCount), "दिन %d");
   for (int language = 0; language < kLanguageCount; ++language) {
     set_language(static_cast<uint8_t>(language));
     EXPECT_EQ(current_language(), language);
-    EXPECT_STREQ(localized_text(0), "Tovarel");
-    EXPECT_EQ(localized_text(236), entry(236, language));
+    EXPECT_STREQ(localized_text(kTextTovarel), "Tovarel");
+    EXPECT_EQ(localized_text(kTextCloseTheGame), entry(kTextCloseTheGame, language));
   }
 }
 
