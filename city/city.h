@@ -160,6 +160,9 @@ struct City {
   uint8_t buildingsDirty = 1;
   uint8_t zonesDirty = 1;
   uint8_t overlayDirty = 1;
+  // 1 while edits have left road access, power and water to be recomputed
+  // (see city_settle); never stored.
+  uint8_t utilities_pending = 0;
   uint32_t seed = 1;
   std::vector<float> heights;  // 97 x 97 corners
   std::vector<Tile> tiles;     // 96 x 96

@@ -84,6 +84,7 @@ void city_tick_day(City& city) {
   if (city.bankrupt) return;
   if (city.allMissionsComplete && !city.keepBuilding) return;
 
+  city_settle(city);  // nothing of the day may start from flags that edits left stale
   city.day += 1;
   city.weatherDaysLeft -= 1;
   update_weather(city);

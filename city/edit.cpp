@@ -35,7 +35,7 @@ void demolish_building(City& city, int x, int y) {
   mark_tile_dirty(city, x, y);
   city.buildingsDirty = 1;
   city.overlayDirty = 1;
-  update_utilities(city);
+  mark_utilities_pending(city);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool place_road(City& city, int x, int y, RoadKind kind) {
   tile.trees = 0;
   mark_tile_dirty(city, x, y);
   city.roadsDirty = city.zonesDirty = city.overlayDirty = 1;
-  update_utilities(city);
+  mark_utilities_pending(city);
   return set_result(city, upgrade ? EventCode::StreetUpgraded : EventCode::RoadBuilt, true);
 }
 
@@ -145,7 +145,7 @@ bool place_building(City& city, int x, int y, BuildingKind kind) {
   city.buildings.push_back(b);
   mark_tile_dirty(city, x, y);
   city.buildingsDirty = city.zonesDirty = city.overlayDirty = 1;
-  update_utilities(city);
+  mark_utilities_pending(city);
   return set_result(city, EventCode::ConstructionStarted, true, idx(kind));
 }
 
@@ -178,7 +178,7 @@ bool bulldoze_tile(City& city, int x, int y) {
     tile.road = RoadKind::None;
     mark_tile_dirty(city, x, y);
     city.roadsDirty = city.overlayDirty = 1;
-    update_utilities(city);
+    mark_utilities_pending(city);
     return set_result(city, EventCode::RoadRemoved, true);
   }
   if (tile.zone != ZoneKind::None) {

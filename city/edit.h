@@ -1,7 +1,9 @@
 // Edit operations: the only ways the player changes a city. Each tile
 // operation validates its tile, tests money before charging it, changes the
-// city, sets the dirty marks the renderer needs and recomputes road access
-// and utilities where the change can affect them. Tile operations that
+// city and sets the dirty marks the renderer needs. Where the change can
+// affect road access and utilities it leaves their recompute pending, so
+// that a drag over many tiles recomputes once, in city_settle (utilities.h),
+// before anything reads them. Tile operations that
 // report a result leave an EventCode and its value in lastResult and
 // lastResultValue. A refusal changes nothing but the result code.
 #pragma once

@@ -126,6 +126,7 @@ void city_generate(City& city, uint32_t seed) {
   city.tiles.assign(kTileCount, Tile{});
   city.buildings.clear();
   reset_maps(city);
+  city.utilities_pending = 0;  // nothing stands on the new map
 
   city.keepBuilding = 0;
   classify_terrain(city);

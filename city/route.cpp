@@ -205,17 +205,18 @@ void route_finder_init(RouteFinder& finder, const City& city) {
 
 bool find_route(RouteFinder& finder, int32_t from, int32_t to, std::vector<int32_t>& path) {
   if (from < 0 || from >= kTileCount || to < 0 || to >= kTileCount) return false;
-  if (from == to) {
-    path.push_back(from);
-    return true;
-  }
   const int ax = from % kMapSize;
   const int ay = from / kMapSize;
   const int bx = to % kMapSize;
   const int by = to / kMapSize;
+  // The ends are tested first, so that a tile off the roads is no route to itself.
   const std::vector<int32_t>& dist = finder.distance;
   if (dist[static_cast<size_t>(padded_cell(ax, ay))] == kBlocked ||
       dist[static_cast<size_t>(padded_cell(bx, by))] == kBlocked)
     return false;
+  if (from == to) {
+    path.push_back(from);
+    return true;
+  }
   return straight_route(finder, ax, ay, bx, by, path) || detour_route(finder, ax, ay, bx, by, path);
 }

@@ -255,6 +255,12 @@ bool write_all(const char* path, const std::vector<uint8_t>& image, bool& create
 }  // namespace
 
 std::vector<uint8_t> save_file_image(const City& city) {
+  if (city.utilities_pending) {
+    // The building flags are stored: write them as the settled city has them.
+    City settled = city;
+    city_settle(settled);
+    return save_file_image(settled);
+  }
   std::vector<uint8_t> image;
   image.reserve(kSaveFixedSize + kSaveBuildingRecordSize * city.buildings.size());
   SaveWriter out{image};

@@ -16,7 +16,8 @@ constexpr size_t kSaveBuildingRecordSize = 44;
 constexpr size_t kSaveMaxBuildings = kTileCount;
 constexpr size_t kSaveMaxSize = kSaveFixedSize + kSaveBuildingRecordSize * kSaveMaxBuildings;
 
-// The file image of a city.
+// The file image of a city, with the building flags settled (city_settle)
+// when edits left their recompute pending.
 std::vector<uint8_t> save_file_image(const City& city);
 
 // Writes the city to a temporary file beside `path` and renames it over the

@@ -257,4 +257,15 @@ void update_utilities(City& city) {
 
   city.buildingsDirty = 1;
   city.overlayDirty = 1;
+  city.utilities_pending = 0;
+}
+
+void mark_utilities_pending(City& city) {
+  city.utilities_pending = 1;
+  city.buildingsDirty = 1;
+  city.overlayDirty = 1;
+}
+
+void city_settle(City& city) {
+  if (city.utilities_pending) update_utilities(city);
 }

@@ -37,5 +37,15 @@ int32_t adjacent_road_tile(const City& city, int x, int y);
 void update_road_access(City& city);
 
 // Recomputes road access, then powered, watered and working for every
-// building, and the power and water overlay maps.
+// building, and the power and water overlay maps. Settles whatever edits
+// left pending.
 void update_utilities(City& city);
+
+// Road, building and bulldozer edits leave the recompute above pending
+// instead of running it once per tile of a drag; this marks it, together
+// with the dirty marks the recompute sets.
+void mark_utilities_pending(City& city);
+
+// Runs the pending recompute, if any; results equal one recompute per edit.
+// Whoever reads building flags or the power and water maps after edits (scene rebuild, panels) calls it first.
+void city_settle(City& city);

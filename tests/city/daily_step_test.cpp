@@ -9,6 +9,7 @@
 #include "city/edit.h"
 #include "city/save.h"
 #include "city/stats.h"
+#include "tests/city/city_checks.h"
 #include "tests/city/city_fixtures.h"
 
 namespace {
@@ -130,61 +131,6 @@ TEST(History, EveryDayIsRecorded) {
   EXPECT_EQ(city.historyIncome[59], static_cast<float>(city.income));
 }
 
-// Every invariant the rest of the game indexes arrays by, and no NaN or
-// infinity anywhere. Returns the first broken rule, or an empty text.
-std::string broken_invariant(const City& c) {
-  if (c.heights.size() != size_t(kCornerCount) || c.tiles.size() != size_t(kTileCount) ||
-      c.tileDirty.size() != size_t(kTileCount))
-    return "grid sizes";
-  const std::vector<float>* maps[] = {&c.trafficDensity, &c.pollution,     &c.landValue,   &c.trafficVolume,
-                                      &c.powerCoverage,  &c.waterCoverage, &c.coverage[0], &c.coverage[1],
-                                      &c.coverage[2],    &c.coverage[3],   &c.coverage[4], &c.coverage[5],
-                                      &c.coverage[6],    &c.coverage[7]};
-  for (const auto* map : maps) {
-    if (map->size() != size_t(kTileCount)) return "map size";
-    for (float v : *map)
-      if (!std::isfinite(v) || v < 0.0f) return "map value";
-  }
-  for (float v : c.heights)
-    if (!std::isfinite(v)) return "height";
-  for (int i = 0; i < kTileCount; ++i) {
-    const Tile& t = c.tiles[i];
-    if (uint8_t(t.zone) > 4 || uint8_t(t.terrain) > 4 || uint8_t(t.road) > 2 || t.district > 8) return "tile enum";
-    if (t.building < -1 || t.building >= int32_t(c.buildings.size())) return "tile building index";
-    if (t.building >= 0 && tile_index(c.buildings[t.building].x, c.buildings[t.building].y) != i)
-      return "tile points at a building elsewhere";
-    if (c.pollution[i] > 1.0f || c.trafficDensity[i] > 1.0f || c.landValue[i] > 1.0f) return "map above 1";
-  }
-  for (size_t i = 0; i < c.buildings.size(); ++i) {
-    const Building& b = c.buildings[i];
-    if (idx(b.kind) > 13 || b.level < 1 || b.level > 3 || !inside_map(b.x, b.y)) return "building fields";
-    if (c.tiles[tile_index(b.x, b.y)].building != int32_t(i)) return "building's tile does not point back";
-    if (idx(b.kind) >= 4 && b.level != 1) return "placed building changed level";
-    for (float v : {b.progress, b.happiness, b.efficiency, b.congestion, b.pollution})
-      if (!std::isfinite(v)) return "building float";
-    if (b.happiness < 0.0f || b.happiness > 100.0f || b.efficiency < 0.0f || b.efficiency > 1.0f) return "ranges";
-    if (b.occupants < 0 || b.daysWithoutService < 0 || b.unhappyDays < 0) return "negative counter";
-  }
-  for (int32_t tax : c.zoneTax)
-    if (tax < 20 || tax > 200) return "zone tax";
-  for (int32_t budget : c.serviceBudget)
-    if (budget < 50 || budget > 150) return "budget";
-  for (int d = 1; d <= 8; ++d)
-    if (c.districtTax[d] < 0 || c.districtTax[d] > 2) return "district tax";
-  if (c.historyLength < 0 || c.historyLength > 60 || c.mission < 0 || c.mission > 6) return "history or mission";
-  if (c.events.size() > 6) return "event log";
-  for (double v : {c.money, c.income, c.expenses})
-    if (!std::isfinite(v)) return "money";
-  for (float v : {c.happiness, c.educationRate, c.goodsDemand, c.goodsSupply, c.goodsRatio, c.demand[0], c.demand[1],
-                  c.demand[2], c.demand[3]})
-    if (!std::isfinite(v)) return "city float";
-  for (float d : c.demand)
-    if (d < -1.0f || d > 1.0f) return "demand";
-  if (c.happiness < 0.0f || c.happiness > 100.0f || c.goodsRatio < 0.0f || c.goodsRatio > 1.0f) return "city ranges";
-  if (c.population < 0 || c.jobs < 0 || c.employed > c.workers || c.employed > c.jobs) return "people";
-  return "";
-}
-
 // The edits of a long game: more parks, a lost and rebuilt water pump,
 // a new quarter, and taxes and budgets pushed to their ends and back.
 void play_scripted_day(City& city) {
@@ -245,32 +191,12 @@ TEST(LongRun, InvariantsHoldEveryDayFor2000Days) {
   EXPECT_EQ(city.mission, 5);
 }
 
-// Field by field, including what the save file does not hold.
-void expect_same_city(const City& a, const City& b) {
-  EXPECT_TRUE(save_file_image(a) == save_file_image(b));
-  const std::vector<float>* maps_a[] = {&a.trafficDensity, &a.pollution, &a.landValue, &a.trafficVolume,
-                                        &a.powerCoverage, &a.waterCoverage};
-  const std::vector<float>* maps_b[] = {&b.trafficDensity, &b.pollution, &b.landValue, &b.trafficVolume,
-                                        &b.powerCoverage, &b.waterCoverage};
-  for (size_t m = 0; m < 6; ++m) EXPECT_TRUE(*maps_a[m] == *maps_b[m]) << "map " << m;
-  for (int s = 0; s < kServiceKindCount; ++s) EXPECT_TRUE(a.coverage[s] == b.coverage[s]) << "coverage " << s;
-  EXPECT_EQ(a.roadCapacity, b.roadCapacity);
-  EXPECT_EQ(a.keepBuilding, b.keepBuilding);
-}
-
 TEST(Determinism, TwoRunsOfTheSameCityAreIdentical) {
   City first = make_scripted_city();
   City second = make_scripted_city();
   run_scripted(first, 900);
   run_scripted(second, 900);
-  expect_same_city(first, second);
-  EXPECT_EQ(first.eventCounter, second.eventCounter);
-  ASSERT_EQ(first.events.size(), second.events.size());
-  for (size_t i = 0; i < first.events.size(); ++i) {
-    EXPECT_EQ(first.events[i].code, second.events[i].code);
-    EXPECT_EQ(first.events[i].value, second.events[i].value);
-  }
-  EXPECT_EQ(first.tileDirty, second.tileDirty);
+  EXPECT_EQ(first_difference(first, second), "");
 }
 
 TEST(Determinism, SaveAndLoadMidwayChangesNothing) {
@@ -284,7 +210,10 @@ TEST(Determinism, SaveAndLoadMidwayChangesNothing) {
   ASSERT_TRUE(read_save_image(loaded, image.data(), image.size()));
   loaded.keepBuilding = 1;  // not stored: the player chose it again
   run_scripted(loaded, 420);
-  expect_same_city(straight, loaded);
+  // Not stored, and so not expected to match: the event log and its counter.
+  loaded.events = straight.events;
+  loaded.eventCounter = straight.eventCounter;
+  EXPECT_EQ(first_difference(straight, loaded), "");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "city/daily_step.h"
+#include "city/save.h"
 #include "city/utilities.h"
+#include "tests/city/city_checks.h"
 #include "tests/city/city_fixtures.h"
 
 namespace {
@@ -130,6 +133,10 @@ TEST(PlaceRoad, ClearsZoneAndTreesMarksAndRecomputesAccess) {
   EXPECT_EQ(city.roadsDirty, 1);
   EXPECT_EQ(city.zonesDirty, 1);
   EXPECT_EQ(city.overlayDirty, 1);
+  EXPECT_EQ(city.buildingsDirty, 1);  // the recompute's marks come with the edit
+  EXPECT_EQ(city.utilities_pending, 1);
+  city_settle(city);
+  EXPECT_EQ(city.utilities_pending, 0);
   EXPECT_EQ(city.buildings[home].roadAccess, 1);
   // Upgrading keeps a bus stop on the tile.
   tile.busStop = 1;
@@ -346,7 +353,9 @@ TEST(PlaceBuilding, AppendsAnUnfinishedRecordAndMarks) {
   EXPECT_EQ(b.progress, 0.0f);
   EXPECT_EQ(b.happiness, 60.0f);
   EXPECT_EQ(b.occupants, 0);
-  EXPECT_EQ(b.roadAccess, 1);  // utilities ran
+  EXPECT_EQ(b.roadAccess, 0);  // pending until settled
+  city_settle(city);
+  EXPECT_EQ(b.roadAccess, 1);
   EXPECT_EQ(b.working, 0);
   EXPECT_EQ(city.tileDirty[tile_index(kX, kY)], 1);
   EXPECT_EQ(city.buildingsDirty, 1);
@@ -518,6 +527,7 @@ TEST(BulldozeTile, RemovingARoadCutsAccessAndSupply) {
   ASSERT_EQ(city.buildings[depot].working, 1);
   ASSERT_TRUE(bulldoze_tile(city, 10, 11));
   EXPECT_EQ(city.lastResult, EventCode::RoadRemoved);
+  city_settle(city);
   EXPECT_EQ(city.buildings[0].roadAccess, 0);
   EXPECT_EQ(city.buildings[depot].powered, 0);
   EXPECT_EQ(city.buildings[depot].working, 0);
@@ -562,4 +572,79 @@ TEST(EconomySetters, ClampAndIgnoreOutOfRange) {
   EXPECT_EQ(city.districtPolicy[0], 0);
 
   EXPECT_EQ(city.roadsDirty + city.buildingsDirty + city.zonesDirty + city.overlayDirty, 0);
+}
+
+// A drag leaves road access, power and water pending; one settle after a run
+// of random edits gives the city that a recompute after every edit gives.
+TEST(CitySettle, OneSettleAfterManyEditsEqualsARecomputeAfterEach) {
+  City grown = make_scripted_city();
+  for (int day = 0; day < 60; ++day) city_tick_day(grown);
+  grown.money = 1e7;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(testing::Message() << "sequence " << seed);
+    City each = grown;
+    City once = grown;
+    int recomputes = 0;
+    for (uint32_t i = 0; i < 400; ++i) {
+      const uint32_t h = hash_u32(seed * kHashA + i * kHashB);
+      const int x = 36 + static_cast<int>(h % 25u);
+      const int y = 36 + static_cast<int>((h >> 8) % 25u);
+      const uint32_t op = (h >> 16) % 7u;
+      const auto kind = static_cast<BuildingKind>(4 + (h >> 20) % 10u);
+      for (City* city : {&each, &once}) {
+        bool recomputed = false;
+        switch (op) {
+          case 0: recomputed = place_road(*city, x, y, RoadKind::Street); break;
+          case 1: recomputed = place_road(*city, x, y, RoadKind::Avenue); break;
+          case 2: recomputed = place_building(*city, x, y, kind); break;
+          case 3:
+            bulldoze_tile(*city, x, y);
+            recomputed = city->lastResult == EventCode::Demolished || city->lastResult == EventCode::RoadRemoved;
+            break;
+          case 4: set_zone(*city, x, y, static_cast<ZoneKind>(1 + (h >> 24) % 4u)); break;
+          case 5: set_district(*city, x, y, static_cast<int>((h >> 24) % 9u)); break;
+          default: place_bus_stop(*city, x, y); break;
+        }
+        // `each` is settled before every edit: it is pending exactly after
+        // the edits that recomputed before the recompute was deferred.
+        if (city != &each) continue;
+        ASSERT_EQ(city->utilities_pending, recomputed ? 1 : 0) << "edit " << i;
+        if (recomputed) {
+          update_utilities(*city);
+          ++recomputes;
+        }
+      }
+    }
+    ASSERT_GT(recomputes, 100);
+    EXPECT_EQ(once.utilities_pending, 1);
+    city_settle(once);
+    EXPECT_EQ(first_difference(each, once), "");
+    city_tick_day(each);
+    city_tick_day(once);
+    EXPECT_EQ(first_difference(each, once), "");
+  }
+}
+
+TEST(CitySettle, DoesNothingWhenNothingIsPending) {
+  City city = make_dense_city();
+  city.buildings[0].working = 0;  // a stale flag that only a recompute would mend
+  city_settle(city);
+  EXPECT_EQ(city.buildings[0].working, 0);
+  EXPECT_EQ(city.buildingsDirty + city.overlayDirty, 0);
+}
+
+TEST(CitySettle, SavesAndDaysSeeTheSettledCity) {
+  City city = make_flat_city();
+  lay_road(city, 10, 11, 12, 11);
+  add_building(city, BuildingKind::Park, 10, 10);
+  update_utilities(city);
+  City settled = city;
+  ASSERT_TRUE(bulldoze_tile(city, 10, 11));
+  ASSERT_TRUE(bulldoze_tile(settled, 10, 11));
+  city_settle(settled);
+  ASSERT_EQ(settled.buildings[0].working, 0);
+  EXPECT_EQ(city.buildings[0].working, 1);  // still pending
+  EXPECT_EQ(save_file_image(city), save_file_image(settled));
+  city_tick_day(city);
+  EXPECT_EQ(city.utilities_pending, 0);
 }

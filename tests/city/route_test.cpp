@@ -13,6 +13,10 @@ namespace {
 // from the queue in order, neighbours +x, -x, +y, -y, stopping as soon as the
 // goal is found, the path read back through the parents.
 bool reference_route(const City& city, int32_t from, int32_t to, std::vector<int32_t>& path) {
+  const auto road = [&city](int32_t t) {
+    return t >= 0 && t < kTileCount && city.tiles[static_cast<size_t>(t)].road != RoadKind::None;
+  };
+  if (!road(from) || !road(to)) return false;
   if (from == to) {
     path = {from};
     return true;
@@ -152,7 +156,13 @@ TEST(FindRoute, EndsOffTheRoadsGiveNoRoute) {
   EXPECT_FALSE(find_route(finder, tile_index(10, 10), tile_index(15, 11), path));
   EXPECT_FALSE(find_route(finder, tile_index(15, 11), tile_index(10, 10), path));
   EXPECT_FALSE(find_route(finder, tile_index(10, 10), -1, path));
+  // The same tile at both ends is a route only on a road.
+  EXPECT_FALSE(find_route(finder, tile_index(15, 11), tile_index(15, 11), path));
+  EXPECT_FALSE(reference_route(city, tile_index(15, 11), tile_index(15, 11), path));
   EXPECT_TRUE(path.empty());
+  EXPECT_TRUE(find_route(finder, tile_index(15, 10), tile_index(15, 10), path));
+  EXPECT_EQ(path, std::vector<int32_t>{tile_index(15, 10)});
+  path.clear();
   EXPECT_TRUE(find_route(finder, tile_index(20, 10), tile_index(10, 10), path));
   EXPECT_EQ(path.size(), 11u);
   EXPECT_EQ(path.front(), tile_index(20, 10));
