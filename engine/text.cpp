@@ -217,8 +217,7 @@ uint32_t upload_texture(const SDL_Surface* pixels) {
   gl::glGenTextures(1, &texture);
   gl::glBindTexture(GL_TEXTURE_2D, texture);
   gl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->w, pixels->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels->pixels);
+  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->w, pixels->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels->pixels);
   gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -239,7 +238,7 @@ std::string cache_key(std::string_view text, int size, uint32_t rgba, bool bold)
 }  // namespace
 
 const TextFontLists kSystemFontLists = {
-    font_list(kDefaultFonts), font_list(kChineseFonts), font_list(kJapaneseFonts),
+    font_list(kDefaultFonts), font_list(kChineseFonts),    font_list(kJapaneseFonts),
     font_list(kArabicFonts),  font_list(kDevanagariFonts),
 };
 
@@ -250,8 +249,12 @@ void text_select_fonts(TextEngine* engine, uint8_t language, std::string* log) {
   engine->boldFontPath.clear();
   const TextFontList* list = &lists.defaults;
   switch (language) {
-    case kChinese: list = &lists.chinese; break;
-    case kJapanese: list = &lists.japanese; break;
+    case kChinese:
+      list = &lists.chinese;
+      break;
+    case kJapanese:
+      list = &lists.japanese;
+      break;
     case kArabic:
       list = &lists.arabic;
       engine->script = TextScript::Arabic;
@@ -260,7 +263,8 @@ void text_select_fonts(TextEngine* engine, uint8_t language, std::string* log) {
       list = &lists.devanagari;
       engine->script = TextScript::Devanagari;
       break;
-    default: break;
+    default:
+      break;
   }
   engine->language = language;
   if (probe_font_list(engine, *list)) return;

@@ -69,22 +69,14 @@ struct LanguageFonts {
 // What each language selects among this machine's system fonts (the
 // packages of scripts/install-deps.sh).
 const LanguageFonts kLanguageFonts[] = {
-    {0, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {1, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {2, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {3, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {4, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {5, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {6, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {7, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {8, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {9, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {10, kZenHei, kZenHei, TextScript::Plain},
-    {11, kJapaneseGothic, kJapaneseGothic, TextScript::Plain},
-    {12, kDejaVu, kDejaVuBold, TextScript::Arabic},
-    {13, kNotoDevanagari, kNotoDevanagariBold, TextScript::Devanagari},
-    {14, kDejaVu, kDejaVuBold, TextScript::Plain},
-    {255, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {0, kDejaVu, kDejaVuBold, TextScript::Plain},   {1, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {2, kDejaVu, kDejaVuBold, TextScript::Plain},   {3, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {4, kDejaVu, kDejaVuBold, TextScript::Plain},   {5, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {6, kDejaVu, kDejaVuBold, TextScript::Plain},   {7, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {8, kDejaVu, kDejaVuBold, TextScript::Plain},   {9, kDejaVu, kDejaVuBold, TextScript::Plain},
+    {10, kZenHei, kZenHei, TextScript::Plain},      {11, kJapaneseGothic, kJapaneseGothic, TextScript::Plain},
+    {12, kDejaVu, kDejaVuBold, TextScript::Arabic}, {13, kNotoDevanagari, kNotoDevanagariBold, TextScript::Devanagari},
+    {14, kDejaVu, kDejaVuBold, TextScript::Plain},  {255, kDejaVu, kDejaVuBold, TextScript::Plain},
 };
 
 TEST_F(TextEngineTest, EveryLanguageSelectsItsSystemFonts) {

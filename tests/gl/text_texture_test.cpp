@@ -288,7 +288,8 @@ TEST_F(TextTextureTest, ClearInTheMiddleOfAFrameKeepsEarlierTexturesUntilTheFram
     EXPECT_TRUE(engine_.cache.empty());
 
     std::vector<uint32_t> later;
-    for (int i = 0; i < 20; ++i) later.push_back(text_texture(&engine_, "Label " + std::to_string(i), 16, kWhite, false).texture);
+    for (int i = 0; i < 20; ++i)
+      later.push_back(text_texture(&engine_, "Label " + std::to_string(i), 16, kWhite, false).texture);
     // The same text again is a new texture, not the cleared one.
     const TextTexture redrawn = text_texture(&engine_, "Continue", 22, kWhite, true);
     later.push_back(redrawn.texture);
