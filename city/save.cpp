@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 #include "city/commute.h"
 #include "city/coverage.h"
+#include "city/file_replace.h"
 #include "city/utilities.h"
 
 namespace {
@@ -240,18 +238,6 @@ void reset_unsaved_state(City& c, uint32_t event_counter) {
   c.lastResultValue = 0;
 }
 
-// Writes the whole image to a new file at `path`; false on any failed write,
-// flush or close. `created` tells whether a file now stands at `path`.
-bool write_all(const char* path, const std::vector<uint8_t>& image, bool& created) {
-  FILE* file = std::fopen(path, "wb");
-  created = file != nullptr;
-  if (!file) return false;
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return written && flushed && closed;
-}
-
 }  // namespace
 
 std::vector<uint8_t> save_file_image(const City& city) {
@@ -277,16 +263,8 @@ std::vector<uint8_t> save_file_image(const City& city) {
 }
 
 bool write_save_file(const City& city, const char* path) {
-  if (!path || !*path) return false;
-  const std::string temporary = std::string(path) + ".tmp";
-  std::error_code error;
-  bool created = false;
-  if (write_all(temporary.c_str(), save_file_image(city), created)) {
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-  }
-  if (created) std::filesystem::remove(temporary, error);
-  return false;
+  const std::vector<uint8_t> image = save_file_image(city);
+  return replace_file(path, image.data(), image.size());
 }
 
 bool read_save_image(City& city, const uint8_t* data, size_t size) {

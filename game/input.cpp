@@ -1,0 +1,123 @@
+#include "game/input.h"
+
+namespace {
+
+struct KeyBinding {
+  SDL_Keycode key;
+  KeySlot slot;
+};
+
+// Every key that the game knows, in slot order.
+constexpr KeyBinding kKeyBindings[] = {
+    {SDLK_w, KeySlot::W},
+    {SDLK_a, KeySlot::A},
+    {SDLK_s, KeySlot::S},
+    {SDLK_d, KeySlot::D},
+    {SDLK_q, KeySlot::Q},
+    {SDLK_e, KeySlot::E},
+    {SDLK_UP, KeySlot::Up},
+    {SDLK_DOWN, KeySlot::Down},
+    {SDLK_LEFT, KeySlot::Left},
+    {SDLK_RIGHT, KeySlot::Right},
+    {SDLK_ESCAPE, KeySlot::Escape},
+    {SDLK_SPACE, KeySlot::Space},
+    {SDLK_1, KeySlot::Digit1},
+    {SDLK_2, KeySlot::Digit2},
+    {SDLK_3, KeySlot::Digit3},
+    {SDLK_r, KeySlot::R},
+    {SDLK_z, KeySlot::Z},
+    {SDLK_c, KeySlot::C},
+    {SDLK_i, KeySlot::I},
+    {SDLK_p, KeySlot::P},
+    {SDLK_o, KeySlot::O},
+    {SDLK_t, KeySlot::T},
+    {SDLK_k, KeySlot::K},
+    {SDLK_x, KeySlot::X},
+    {SDLK_v, KeySlot::V},
+    {SDLK_F5, KeySlot::F5},
+    {SDLK_F9, KeySlot::F9},
+    {SDLK_F11, KeySlot::F11},
+    {SDLK_b, KeySlot::B},
+    {SDLK_y, KeySlot::Y},
+    {SDLK_f, KeySlot::F},
+    {SDLK_h, KeySlot::H},
+    {SDLK_l, KeySlot::L},
+    {SDLK_j, KeySlot::J},
+    {SDLK_g, KeySlot::G},
+    {SDLK_m, KeySlot::M},
+    {SDLK_n, KeySlot::N},
+    {SDLK_u, KeySlot::U},
+    {SDLK_TAB, KeySlot::Tab},
+};
+
+float axis_scale(int window, int drawable) {
+  return window > 0 ? static_cast<float>(drawable) / static_cast<float>(window) : 1.0f;
+}
+
+void set_pointer(InputState& input, int32_t x, int32_t y, PointerScale scale) {
+  input.pointer.mouseX = static_cast<float>(x) * scale.x;
+  input.pointer.mouseY = static_cast<float>(y) * scale.y;
+}
+
+void apply_key(InputState& input, const SDL_KeyboardEvent& key) {
+  const int slot = key_slot_of(key.keysym.sym);
+  if (slot < 0) return;
+  if (key.type == SDL_KEYUP) {
+    input.keyDown[slot] = 0;
+    return;
+  }
+  input.keyDown[slot] = 1;
+  if (key.repeat == 0) input.keyPressed[slot] = 1;
+}
+
+void apply_button(InputState& input, const SDL_MouseButtonEvent& button, PointerScale scale) {
+  set_pointer(input, button.x, button.y, scale);
+  const uint8_t down = button.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+  switch (button.button) {
+    case SDL_BUTTON_LEFT:
+      input.pointer.leftDown = down;
+      if (down) {
+        input.pointer.leftPressed = 1;
+      } else {
+        input.pointer.leftReleased = 1;
+      }
+      break;
+    case SDL_BUTTON_RIGHT: input.rightDown = down; break;
+    case SDL_BUTTON_MIDDLE: input.middleDown = down; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+int key_slot_of(SDL_Keycode key) {
+  for (const KeyBinding& binding : kKeyBindings) {
+    if (binding.key == key) return static_cast<int>(binding.slot);
+  }
+  return -1;
+}
+
+PointerScale pointer_scale(int window_w, int window_h, int drawable_w, int drawable_h) {
+  return {axis_scale(window_w, drawable_w), axis_scale(window_h, drawable_h)};
+}
+
+void input_begin_frame(InputState& input) {
+  input.pointer.leftPressed = 0;
+  input.pointer.leftReleased = 0;
+  input.wheel = 0.0f;
+  for (uint8_t& pressed : input.keyPressed) pressed = 0;
+}
+
+bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale scale) {
+  switch (event.type) {
+    case SDL_QUIT: return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: apply_key(input, event.key); break;
+    case SDL_MOUSEMOTION: set_pointer(input, event.motion.x, event.motion.y, scale); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: apply_button(input, event.button, scale); break;
+    case SDL_MOUSEWHEEL: input.wheel += static_cast<float>(event.wheel.y); break;
+    default: break;
+  }
+  return false;
+}
