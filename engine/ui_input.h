@@ -7,8 +7,8 @@
 #include <cstdint>
 
 struct UiInput {
-  float mouseX = 0.0f;  // drawable pixels from the left edge
-  float mouseY = 0.0f;  // drawable pixels from the top edge
+  float mouseX = 0.0f;       // drawable pixels from the left edge
+  float mouseY = 0.0f;       // drawable pixels from the top edge
   uint8_t leftDown = 0;      // 1 while the left button is held
   uint8_t leftPressed = 0;   // 1 in the frame in which it went down
   uint8_t leftReleased = 0;  // 1 in the frame in which it went up

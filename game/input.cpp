@@ -7,47 +7,47 @@ struct KeyBinding {
   KeySlot slot;
 };
 
-// Every key that the game knows, in slot order.
+// Every key that the game knows, in slot order; no key sets slot 28.
 constexpr KeyBinding kKeyBindings[] = {
-    {SDLK_w, KeySlot::W},
-    {SDLK_a, KeySlot::A},
-    {SDLK_s, KeySlot::S},
-    {SDLK_d, KeySlot::D},
-    {SDLK_q, KeySlot::Q},
-    {SDLK_e, KeySlot::E},
-    {SDLK_UP, KeySlot::Up},
-    {SDLK_DOWN, KeySlot::Down},
-    {SDLK_LEFT, KeySlot::Left},
-    {SDLK_RIGHT, KeySlot::Right},
-    {SDLK_ESCAPE, KeySlot::Escape},
-    {SDLK_SPACE, KeySlot::Space},
-    {SDLK_1, KeySlot::Digit1},
-    {SDLK_2, KeySlot::Digit2},
-    {SDLK_3, KeySlot::Digit3},
-    {SDLK_r, KeySlot::R},
-    {SDLK_z, KeySlot::Z},
-    {SDLK_c, KeySlot::C},
-    {SDLK_i, KeySlot::I},
-    {SDLK_p, KeySlot::P},
-    {SDLK_o, KeySlot::O},
-    {SDLK_t, KeySlot::T},
-    {SDLK_k, KeySlot::K},
-    {SDLK_x, KeySlot::X},
-    {SDLK_v, KeySlot::V},
-    {SDLK_F5, KeySlot::F5},
-    {SDLK_F9, KeySlot::F9},
-    {SDLK_F11, KeySlot::F11},
-    {SDLK_b, KeySlot::B},
-    {SDLK_y, KeySlot::Y},
-    {SDLK_f, KeySlot::F},
-    {SDLK_h, KeySlot::H},
-    {SDLK_l, KeySlot::L},
-    {SDLK_j, KeySlot::J},
-    {SDLK_g, KeySlot::G},
-    {SDLK_m, KeySlot::M},
-    {SDLK_n, KeySlot::N},
-    {SDLK_u, KeySlot::U},
-    {SDLK_TAB, KeySlot::Tab},
+    {SDLK_w, KeySlot::W},            // 0
+    {SDLK_a, KeySlot::A},            // 1
+    {SDLK_s, KeySlot::S},            // 2
+    {SDLK_d, KeySlot::D},            // 3
+    {SDLK_q, KeySlot::Q},            // 4
+    {SDLK_e, KeySlot::E},            // 5
+    {SDLK_UP, KeySlot::Up},          // 6
+    {SDLK_DOWN, KeySlot::Down},      // 7
+    {SDLK_LEFT, KeySlot::Left},      // 8
+    {SDLK_RIGHT, KeySlot::Right},    // 9
+    {SDLK_ESCAPE, KeySlot::Escape},  // 10
+    {SDLK_SPACE, KeySlot::Space},    // 11
+    {SDLK_1, KeySlot::Digit1},       // 12
+    {SDLK_2, KeySlot::Digit2},       // 13
+    {SDLK_3, KeySlot::Digit3},       // 14
+    {SDLK_r, KeySlot::R},            // 15
+    {SDLK_z, KeySlot::Z},            // 16
+    {SDLK_c, KeySlot::C},            // 17
+    {SDLK_i, KeySlot::I},            // 18
+    {SDLK_p, KeySlot::P},            // 19
+    {SDLK_o, KeySlot::O},            // 20
+    {SDLK_t, KeySlot::T},            // 21
+    {SDLK_k, KeySlot::K},            // 22
+    {SDLK_x, KeySlot::X},            // 23
+    {SDLK_v, KeySlot::V},            // 24
+    {SDLK_F5, KeySlot::F5},          // 25
+    {SDLK_F9, KeySlot::F9},          // 26
+    {SDLK_F11, KeySlot::F11},        // 27
+    {SDLK_b, KeySlot::B},            // 29
+    {SDLK_y, KeySlot::Y},            // 30
+    {SDLK_f, KeySlot::F},            // 31
+    {SDLK_h, KeySlot::H},            // 32
+    {SDLK_l, KeySlot::L},            // 33
+    {SDLK_j, KeySlot::J},            // 34
+    {SDLK_g, KeySlot::G},            // 35
+    {SDLK_m, KeySlot::M},            // 36
+    {SDLK_n, KeySlot::N},            // 37
+    {SDLK_u, KeySlot::U},            // 38
+    {SDLK_TAB, KeySlot::Tab},        // 39
 };
 
 float axis_scale(int window, int drawable) {
@@ -82,9 +82,14 @@ void apply_button(InputState& input, const SDL_MouseButtonEvent& button, Pointer
         input.pointer.leftReleased = 1;
       }
       break;
-    case SDL_BUTTON_RIGHT: input.rightDown = down; break;
-    case SDL_BUTTON_MIDDLE: input.middleDown = down; break;
-    default: break;
+    case SDL_BUTTON_RIGHT:
+      input.rightDown = down;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      input.middleDown = down;
+      break;
+    default:
+      break;
   }
 }
 
@@ -110,14 +115,24 @@ void input_begin_frame(InputState& input) {
 
 bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale scale) {
   switch (event.type) {
-    case SDL_QUIT: return true;
+    case SDL_QUIT:
+      return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: apply_key(input, event.key); break;
-    case SDL_MOUSEMOTION: set_pointer(input, event.motion.x, event.motion.y, scale); break;
+    case SDL_KEYUP:
+      apply_key(input, event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      set_pointer(input, event.motion.x, event.motion.y, scale);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: apply_button(input, event.button, scale); break;
-    case SDL_MOUSEWHEEL: input.wheel += static_cast<float>(event.wheel.y); break;
-    default: break;
+    case SDL_MOUSEBUTTONUP:
+      apply_button(input, event.button, scale);
+      break;
+    case SDL_MOUSEWHEEL:
+      input.wheel += static_cast<float>(event.wheel.y);
+      break;
+    default:
+      break;
   }
   return false;
 }

@@ -14,22 +14,54 @@
 // The keys that the game reads, by their slot in the key arrays. Slot 28 is
 // set by no key. Letters and digits are the main keyboard's, not the keypad's.
 enum class KeySlot : int32_t {
-  W = 0, A, S, D, Q, E,
-  Up, Down, Left, Right,
-  Escape, Space,
-  Digit1, Digit2, Digit3,
-  R, Z, C, I, P, O, T, K, X, V,
-  F5, F9, F11,
-  B = 29, Y, F, H, L, J, G, M, N, U,
+  W = 0,
+  A,
+  S,
+  D,
+  Q,
+  E,
+  Up,
+  Down,
+  Left,
+  Right,
+  Escape,
+  Space,
+  Digit1,
+  Digit2,
+  Digit3,
+  R,
+  Z,
+  C,
+  I,
+  P,
+  O,
+  T,
+  K,
+  X,
+  V,
+  F5,
+  F9,
+  F11,
+  B = 29,  // slot 28 is set by no key
+  Y,
+  F,
+  H,
+  L,
+  J,
+  G,
+  M,
+  N,
+  U,
   Tab,
 };
 constexpr int kKeySlotCount = 40;
+static_assert(static_cast<int>(KeySlot::Tab) + 1 == kKeySlotCount, "Tab is the last slot");
 
 struct InputState {
-  UiInput pointer;         // pointer and left button, as the 2D renderer takes them
-  uint8_t rightDown = 0;   // right button held
-  uint8_t middleDown = 0;  // middle button held
-  float wheel = 0.0f;      // vertical wheel steps summed over the frame, unscaled
+  UiInput pointer;                         // pointer and left button, as the 2D renderer takes them
+  uint8_t rightDown = 0;                   // right button held
+  uint8_t middleDown = 0;                  // middle button held
+  float wheel = 0.0f;                      // vertical wheel steps summed over the frame, unscaled
   uint8_t keyDown[kKeySlotCount] = {};     // key held, by KeySlot
   uint8_t keyPressed[kKeySlotCount] = {};  // key went down this frame, not by auto-repeat
   int32_t framebufferW = 1280;             // drawable size in pixels
@@ -37,9 +69,7 @@ struct InputState {
 };
 
 inline bool key_down(const InputState& input, KeySlot key) { return input.keyDown[static_cast<int>(key)] != 0; }
-inline bool key_pressed(const InputState& input, KeySlot key) {
-  return input.keyPressed[static_cast<int>(key)] != 0;
-}
+inline bool key_pressed(const InputState& input, KeySlot key) { return input.keyPressed[static_cast<int>(key)] != 0; }
 
 // The slot of an SDL keycode, or -1 for a key that the game ignores.
 int key_slot_of(SDL_Keycode key);

@@ -126,8 +126,11 @@ void resolution_size(const Settings& settings, int& width, int& height) {
 
 int shadow_map_size(const Settings& settings) {
   switch (settings.quality) {
-    case 0: return 0;
-    case 2: return 2048;
-    default: return 1024;
+    case 0:
+      return 0;
+    case 2:
+      return 2048;
+    default:
+      return 1024;
   }
 }

@@ -13,15 +13,15 @@
 // Settings lives in the global namespace, where the test macros look for these.
 bool operator==(const Settings& a, const Settings& b) {
   return a.language == b.language && a.resolution == b.resolution && a.fullscreen == b.fullscreen &&
-         a.quality == b.quality && a.vsync == b.vsync && a.showFps == b.showFps &&
-         a.musicVolume == b.musicVolume && a.sfxVolume == b.sfxVolume;
+         a.quality == b.quality && a.vsync == b.vsync && a.showFps == b.showFps && a.musicVolume == b.musicVolume &&
+         a.sfxVolume == b.sfxVolume;
 }
 
 // Readable records in failure messages.
 void PrintTo(const Settings& s, std::ostream* out) {
   *out << "{language " << s.language << ", resolution " << s.resolution << ", fullscreen " << int{s.fullscreen}
-       << ", quality " << s.quality << ", vsync " << int{s.vsync} << ", showFps " << int{s.showFps}
-       << ", musicVolume " << s.musicVolume << ", sfxVolume " << s.sfxVolume << "}";
+       << ", quality " << s.quality << ", vsync " << int{s.vsync} << ", showFps " << int{s.showFps} << ", musicVolume "
+       << s.musicVolume << ", sfxVolume " << s.sfxVolume << "}";
 }
 
 namespace {
