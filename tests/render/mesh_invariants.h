@@ -51,9 +51,10 @@ inline bool material_allowed(float stored, MaterialSet allowed) {
 }
 
 // Every float finite; unit normals (within 1e-4); colours and emissive in
-// 0..1; data[2] 0; a material out of `allowed`; the list made of whole quads
-// and triangles as the engine's builders write them.
-inline ::testing::AssertionResult mesh_invariants_hold(const std::vector<MeshVertex>& mesh, MaterialSet allowed) {
+// 0..1; data[2] 0; a material out of `allowed`. Holds for every list, also
+// for smooth surfaces whose corners differ in normal and colour (terrain,
+// roads).
+inline ::testing::AssertionResult vertex_invariants_hold(const std::vector<MeshVertex>& mesh, MaterialSet allowed) {
   for (std::size_t i = 0; i < mesh.size(); ++i) {
     const MeshVertex& v = mesh[i];
     auto fail = [i]() { return ::testing::AssertionFailure() << "vertex " << i << ": "; };
@@ -67,6 +68,14 @@ inline ::testing::AssertionResult mesh_invariants_hold(const std::vector<MeshVer
     if (!material_allowed(v.data[0], allowed)) return fail() << "material " << v.data[0];
     if (!std::isfinite(v.uv[0]) || !std::isfinite(v.uv[1])) return fail() << "uv not finite";
   }
+  return ::testing::AssertionSuccess();
+}
+
+// The vertex invariants, and the list made of whole quads and triangles as
+// the engine's builders write them.
+inline ::testing::AssertionResult mesh_invariants_hold(const std::vector<MeshVertex>& mesh, MaterialSet allowed) {
+  const ::testing::AssertionResult vertices = vertex_invariants_hold(mesh, allowed);
+  if (!vertices) return vertices;
   for (std::size_t i = 0; i < mesh.size();) {
     const std::size_t n = primitive_at(mesh, i);
     if (n == 0) return ::testing::AssertionFailure() << "no quad or triangle starts at vertex " << i;
@@ -109,6 +118,18 @@ inline ::testing::AssertionResult box_spans(const std::vector<MeshVertex>& mesh,
   if (worst <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "box " << k << " spans (" << b.min.x << ", " << b.min.y << ", " << b.min.z
                                        << ") to (" << b.max.x << ", " << b.max.y << ", " << b.max.z << ")";
+}
+
+// Use as EXPECT_TRUE(vec3_near(actual, expected, tolerance)); the failure
+// message shows both vectors.
+inline ::testing::AssertionResult vec3_near(const Vec3& actual, const Vec3& expected, float tolerance) {
+  const Vec3 d = actual - expected;
+  if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within "
+                                       << tolerance << " of (" << expected.x << ", " << expected.y << ", " << expected.z
+                                       << ")";
 }
 
 inline std::size_t count_colour(const std::vector<MeshVertex>& mesh, const Vec3& colour) {
