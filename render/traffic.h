@@ -20,21 +20,24 @@ struct Car {
   float progress = 0.0f;  // 0 at the from-tile centre, 1 at the to-tile centre
   float speed = 1.0f;     // base speed in tiles per second
   uint8_t isBus = 0;
-  uint8_t colour = 0;     // index into the car colours, used modulo their count
-  int8_t lane = 1;        // +1 right of the centre line, -1 left
-  uint8_t dead = 0;       // 1 when the car is to be removed
+  uint8_t colour = 0;  // index into the car colours, used modulo their count
+  int8_t lane = 1;     // +1 right of the centre line, -1 left
+  uint8_t dead = 0;    // 1 when the car is to be removed
 };
 
 constexpr uint32_t kTrafficSeed = 4242u;
 constexpr int kMaxVehicles = 180;
+// The most tiles one car advances in one update; a real frame moves it less
+// than one tile.
+constexpr int kMaxTileSteps = 8;
 
 struct Traffic {
-  std::vector<Car> cars;       // live vehicles, in spawn order
-  uint32_t rng = kTrafficSeed; // generator state; never reseeded
-  float spawnTimer = 0.0f;     // seconds to the next spawn or trim decision
-  int32_t roadTiles = 0;       // road tiles at the last recount
-  int32_t busStops = 0;        // bus-stop tiles at the last recount
-  float recountTimer = 0.0f;   // seconds to the next recount
+  std::vector<Car> cars;        // live vehicles, in spawn order
+  uint32_t rng = kTrafficSeed;  // generator state; never reseeded
+  float spawnTimer = 0.0f;      // seconds to the next spawn or trim decision
+  int32_t roadTiles = 0;        // road tiles at the last recount
+  int32_t busStops = 0;         // bus-stop tiles at the last recount
+  float recountTimer = 0.0f;    // seconds to the next recount
 };
 
 // One step of the generator (x ^= x << 13, x >> 17, x << 5); the new state is
@@ -61,7 +64,3 @@ bool traffic_spawn(Traffic& traffic, const City& city, bool bus);
 void car_choose_next_tile(Traffic& traffic, const City& city, Car& car);
 
 int32_t traffic_count_buses(const Traffic& traffic);
-
-// The most tiles one car advances in one update; real frames move it less
-// than one tile.
-constexpr int kMaxTileSteps = 8;

@@ -304,11 +304,11 @@ TEST(TrafficCount, FollowsTheRoadsAndThePopulation) {
     int target;
   };
   const TargetCase kCases[] = {
-      {"100 citizens, 66 roads", 100, 75, 10, 13},     // factor 0.4: truncate(13.2)
-      {"2000 citizens, 66 roads", 2000, 75, 10, 33},   // factor 1
-      {"no citizens, 66 roads", 0, 75, 10, 8},         // factor 0.25: truncate(8.25)
-      {"400 citizens, 29 roads", 400, 38, 10, 12},     // factor 0.85: truncate(12.325)
-      {"500 citizens, 400 roads", 500, 29, 29, 180},   // the cap
+      {"100 citizens, 66 roads", 100, 75, 10, 13},    // factor 0.4: truncate(13.2)
+      {"2000 citizens, 66 roads", 2000, 75, 10, 33},  // factor 1
+      {"no citizens, 66 roads", 0, 75, 10, 8},        // factor 0.25: truncate(8.25)
+      {"400 citizens, 29 roads", 400, 38, 10, 12},    // factor 0.85: truncate(12.325)
+      {"500 citizens, 400 roads", 500, 29, 29, 180},  // the cap
       {"no roads", 5000, 9, 9, 0},
   };
   for (const TargetCase& c : kCases) {

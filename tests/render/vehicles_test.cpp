@@ -19,8 +19,7 @@ City make_ground_city() {
   return city;
 }
 
-Car make_car(int from_x, int from_y, int to_x, int to_y, float progress, int lane, bool bus = false,
-             int colour = 0) {
+Car make_car(int from_x, int from_y, int to_x, int to_y, float progress, int lane, bool bus = false, int colour = 0) {
   Car car;
   car.fromX = static_cast<int16_t>(from_x);
   car.fromY = static_cast<int16_t>(from_y);
@@ -63,8 +62,7 @@ FrameExtent box_extent(const std::vector<MeshVertex>& v, int box, const Vec3& po
   return e;
 }
 
-void expect_extent(const FrameExtent& e, float along0, float along1, float across0, float across1, float y0,
-                   float y1) {
+void expect_extent(const FrameExtent& e, float along0, float along1, float across0, float across1, float y0, float y1) {
   EXPECT_NEAR(e.along_min, along0, kTolerance);
   EXPECT_NEAR(e.along_max, along1, kTolerance);
   EXPECT_NEAR(e.across_min, across0, kTolerance);
@@ -96,8 +94,7 @@ void expect_closed_outward_boxes(const std::vector<MeshVertex>& v) {
       EXPECT_GT(dot(n, v[quad].position - centre), 0.0f);
       for (size_t i = quad; i < quad + 6; ++i) {
         EXPECT_TRUE(v[i].normal == n);
-        EXPECT_TRUE(std::isfinite(v[i].position.x) && std::isfinite(v[i].position.y) &&
-                    std::isfinite(v[i].position.z));
+        EXPECT_TRUE(std::isfinite(v[i].position.x) && std::isfinite(v[i].position.y) && std::isfinite(v[i].position.z));
       }
     }
   }
@@ -119,7 +116,8 @@ TEST(OrientedBox, FiveOutwardFacesAlongAnyDirection) {
     const Vec3 f = {d.fx, 0.0f, d.fz};
     const Vec3 s = {-d.fz, 0.0f, d.fx};
     const Vec3 kNormals[5] = {f, -f, s, -s, {0.0f, 1.0f, 0.0f}};
-    for (int face = 0; face < 5; ++face) expect_vec(out[static_cast<size_t>(6 * face)].normal, kNormals[face], "normal");
+    for (int face = 0; face < 5; ++face)
+      expect_vec(out[static_cast<size_t>(6 * face)].normal, kNormals[face], "normal");
     for (const MeshVertex& vertex : out) {
       EXPECT_TRUE(vertex.color == (Vec3{0.1f, 0.2f, 0.3f}));
       EXPECT_EQ(vertex.data[0], static_cast<float>(MaterialId::Glass));
@@ -166,9 +164,9 @@ TEST(VehicleMesh, BusHalfWayEastStandsInItsLane) {
   const std::vector<MeshVertex> v = build(city, {make_car(10, 10, 11, 10, 0.5f, 1, true)});
   ASSERT_EQ(v.size(), static_cast<size_t>(kBusVertexCount));
   const Vec3 pos = {88.0f, 2.2f, 85.9f};
-  expect_extent(box_extent(v, 0, pos, 1.0f, 0.0f), -2.4f, 2.4f, -1.25f, 1.25f, 0.85f, 3.05f);   // body
+  expect_extent(box_extent(v, 0, pos, 1.0f, 0.0f), -2.4f, 2.4f, -1.25f, 1.25f, 0.85f, 3.05f);    // body
   expect_extent(box_extent(v, 1, pos, 1.0f, 0.0f), -2.25f, 2.25f, -1.28f, 1.28f, 1.45f, 2.45f);  // windows
-  expect_extent(box_extent(v, 2, pos, 1.0f, 0.0f), -2.3f, 2.3f, -1.2f, 1.2f, 3.05f, 3.18f);     // roof
+  expect_extent(box_extent(v, 2, pos, 1.0f, 0.0f), -2.3f, 2.3f, -1.2f, 1.2f, 3.05f, 3.18f);      // roof
   // Body from x 85.6 to 90.4, its front face at the east end.
   EXPECT_NEAR(v[0].position.x, 90.4f, kTolerance);
   EXPECT_NEAR(v[6].position.x, 85.6f, kTolerance);
@@ -258,8 +256,8 @@ TEST(VehicleMesh, AppendsLiveVehiclesInListOrderAndSkipsDeadOnes) {
   std::vector<MeshVertex> out(3);  // already holds something
   build_vehicle_mesh(traffic, city, out);
   ASSERT_EQ(out.size(), 3u + kCarVertexCount + kBusVertexCount);
-  EXPECT_LT(out[3].position.x, 30.0f);                        // the car first
-  EXPECT_GT(out[3 + kCarVertexCount].position.x, 50.0f);      // then the bus
+  EXPECT_LT(out[3].position.x, 30.0f);                    // the car first
+  EXPECT_GT(out[3 + kCarVertexCount].position.x, 50.0f);  // then the bus
   EXPECT_TRUE(out[3 + kCarVertexCount].color == (Vec3{0.96f, 0.74f, 0.16f}));
 
   std::vector<MeshVertex> none;
