@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "tests/city/city_fixtures.h"
+#include "tests/render/mesh_invariants.h"
 
 namespace {
+
+using mesh_test::mesh_invariants_hold;
+using mesh_test::vec3_near;
 
 constexpr int kBoxVertices = 30;
 constexpr float kTolerance = 1e-4f;
@@ -71,22 +75,17 @@ void expect_extent(const FrameExtent& e, float along0, float along1, float acros
   EXPECT_NEAR(e.y_max, y1, kTolerance);
 }
 
-void expect_vec(const Vec3& actual, const Vec3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
-}
-
-// Every face of every box has a unit normal that is perpendicular to the
-// face and points away from its box's centre.
-void expect_closed_outward_boxes(const std::vector<MeshVertex>& v) {
+// Whole quads with unit normals and the vehicles' materials, and every face
+// of every box perpendicular to its normal, which points away from the box's
+// centre.
+void expect_outward_boxes(const std::vector<MeshVertex>& v) {
+  EXPECT_TRUE(mesh_invariants_hold(v, {MaterialId::Plain, MaterialId::Glass}));
   ASSERT_EQ(v.size() % kBoxVertices, 0u);
   for (size_t box = 0; box < v.size(); box += kBoxVertices) {
     Vec3 centre = {0.0f, 0.0f, 0.0f};
     for (size_t i = box; i < box + kBoxVertices; ++i) centre = centre + v[i].position * (1.0f / kBoxVertices);
     for (size_t quad = box; quad < box + kBoxVertices; quad += 6) {
       const Vec3& n = v[quad].normal;
-      EXPECT_NEAR(length(n), 1.0f, 1e-5f);
       const Vec3 e1 = v[quad + 1].position - v[quad].position;
       const Vec3 e2 = v[quad + 2].position - v[quad].position;
       EXPECT_NEAR(dot(n, e1), 0.0f, 1e-3f);
@@ -111,13 +110,13 @@ TEST(OrientedBox, FiveOutwardFacesAlongAnyDirection) {
     add_oriented_box(out, pos, d.fx, d.fz, 2.0f, 0.5f, 0.25f, 1.5f, {0.1f, 0.2f, 0.3f}, MaterialId::Glass, 0.4f);
     ASSERT_EQ(out.size(), 30u);
     expect_extent(box_extent(out, 0, pos, d.fx, d.fz), -2.0f, 2.0f, -0.5f, 0.5f, 0.25f, 1.5f);
-    expect_closed_outward_boxes(out);
+    expect_outward_boxes(out);
     // Front, back, right, left, top.
     const Vec3 f = {d.fx, 0.0f, d.fz};
     const Vec3 s = {-d.fz, 0.0f, d.fx};
     const Vec3 kNormals[5] = {f, -f, s, -s, {0.0f, 1.0f, 0.0f}};
     for (int face = 0; face < 5; ++face)
-      expect_vec(out[static_cast<size_t>(6 * face)].normal, kNormals[face], "normal");
+      EXPECT_TRUE(vec3_near(out[static_cast<size_t>(6 * face)].normal, kNormals[face], kTolerance));
     for (const MeshVertex& vertex : out) {
       EXPECT_TRUE(vertex.color == (Vec3{0.1f, 0.2f, 0.3f}));
       EXPECT_EQ(vertex.data[0], static_cast<float>(MaterialId::Glass));
@@ -131,8 +130,8 @@ TEST(OrientedBox, TheRightHandSideOfTravelIsPlusSide) {
   std::vector<MeshVertex> out;
   add_oriented_box(out, {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, {1, 1, 1}, MaterialId::Plain, 0.0f);
   const MeshVertex& right = out[12];  // first vertex of the third face
-  expect_vec(right.normal, {0.0f, 0.0f, 1.0f}, "right normal");
-  expect_vec(right.position, {-1.0f, 0.0f, 1.0f}, "right face corner (-L, +W, y0)");
+  EXPECT_TRUE(vec3_near(right.normal, {0.0f, 0.0f, 1.0f}, kTolerance));
+  EXPECT_TRUE(vec3_near(right.position, {-1.0f, 0.0f, 1.0f}, kTolerance));
 }
 
 // What each box of a vehicle is: the body, glass, roof, then the head and
@@ -170,7 +169,7 @@ TEST(VehicleMesh, BusHalfWayEastStandsInItsLane) {
   // Body from x 85.6 to 90.4, its front face at the east end.
   EXPECT_NEAR(v[0].position.x, 90.4f, kTolerance);
   EXPECT_NEAR(v[6].position.x, 85.6f, kTolerance);
-  expect_vec(v[0].normal, {1.0f, 0.0f, 0.0f}, "front");
+  EXPECT_TRUE(vec3_near(v[0].normal, {1.0f, 0.0f, 0.0f}, kTolerance));
   // Lights: head right, head left, tail right, tail left.
   const float kLights[4][2] = {{2.42f, 0.8f}, {2.42f, -0.8f}, {-2.42f, 0.8f}, {-2.42f, -0.8f}};
   for (int i = 0; i < 4; ++i) {
@@ -196,7 +195,7 @@ TEST(VehicleMesh, CarQuarterWaySouthInTheLeftLane) {
   const Vec3 pos = {85.9f, 2.2f, 86.0f};
   expect_extent(box_extent(v, 0, pos, 0.0f, 1.0f), -1.35f, 1.35f, -0.62f, 0.62f, 0.25f, 0.9f);  // body
   expect_extent(box_extent(v, 1, pos, 0.0f, 1.0f), -0.74f, 0.74f, -0.56f, 0.56f, 0.9f, 1.38f);  // cabin
-  expect_vec(v[0].normal, {0.0f, 0.0f, 1.0f}, "front faces +z");
+  EXPECT_TRUE(vec3_near(v[0].normal, {0.0f, 0.0f, 1.0f}, kTolerance));
   EXPECT_NEAR(v[0].position.z, 87.35f, kTolerance);
   const float kLights[4][2] = {{1.36f, 0.42f}, {1.36f, -0.42f}, {-1.36f, 0.42f}, {-1.36f, -0.42f}};
   for (int i = 0; i < 4; ++i) {
@@ -231,7 +230,7 @@ TEST(VehicleMesh, CarStandingOnOneTileFacesPlusX) {
     const std::vector<MeshVertex> v = build(city, {make_car(10, 10, 10, 10, 0.5f, lane)});
     const Vec3 pos = {84.0f, 2.2f, 84.0f + 1.9f * static_cast<float>(lane)};
     expect_extent(box_extent(v, 0, pos, 1.0f, 0.0f), -1.35f, 1.35f, -0.62f, 0.62f, 0.25f, 0.9f);
-    expect_vec(v[0].normal, {1.0f, 0.0f, 0.0f}, "front faces +x");
+    EXPECT_TRUE(vec3_near(v[0].normal, {1.0f, 0.0f, 0.0f}, kTolerance));
   }
 }
 
@@ -284,7 +283,7 @@ TEST(VehicleMesh, AFullTrafficIsWellFormedAndReusesItsList) {
   build_vehicle_mesh(traffic, city, out);
   const size_t expected = static_cast<size_t>(buses * kBusVertexCount + (kMaxVehicles - buses) * kCarVertexCount);
   ASSERT_EQ(out.size(), expected);
-  expect_closed_outward_boxes(out);
+  expect_outward_boxes(out);
 
   // The next frame's build fits in the same storage.
   const MeshVertex* storage = out.data();
