@@ -111,7 +111,7 @@ void close_fonts(TextEngine* engine) {
 // The default-list fonts of one size and weight that can stand in for the
 // selected font, opened the first time a glyph is missing. A pair's bold
 // file falls back to its regular file like the selected pair's; the selected
-// file itself is left out.
+// pair itself is left out.
 const std::vector<TTF_Font*>& fallback_fonts(TextEngine* engine, int size, bool bold) {
   const int64_t key = font_key(size, bold);
   auto found = engine->fallback_fonts.find(key);
@@ -121,9 +121,9 @@ const std::vector<TTF_Font*>& fallback_fonts(TextEngine* engine, int size, bool 
   const TextFontList& list = font_lists_of(engine).defaults;
   for (int i = 0; i < list.count; ++i) {
     const TextFontPair& pair = list.pairs[i];
-    TTF_Font* font = nullptr;
-    if (bold && selected != pair.bold) font = TTF_OpenFont(pair.bold, size);
-    if (!font && selected != pair.regular) font = TTF_OpenFont(pair.regular, size);
+    if (selected == pair.regular || selected == pair.bold) continue;
+    TTF_Font* font = bold ? TTF_OpenFont(pair.bold, size) : nullptr;
+    if (!font) font = TTF_OpenFont(pair.regular, size);
     if (font) fonts.push_back(font);
   }
   return fonts;

@@ -1,6 +1,7 @@
 // Text engine without a GL context: font selection per language with its
 // fallbacks, the degraded engine without fonts, measuring, the font maps and
-// glyph coverage of every table text. Textures are tested in tests/gl.
+// glyph coverage of every table text, against this platform's (Linux) font
+// files. Textures are tested in tests/gl.
 #include "engine/text.h"
 
 #include "engine/localization.h"
@@ -261,6 +262,27 @@ TEST_F(TextEngineTest, LatinInHindiMeasuresLikeTheDefaultFont) {
   text_shutdown(&engine_);
   EXPECT_TRUE(engine_.fallback_fonts.empty());
   EXPECT_TRUE(engine_.fonts.empty());
+}
+
+// A code point that no font has opens the fallback fonts of that size and
+// weight: the other default pairs in the weight asked for, not the selected
+// pair again; the code point stays with the selected font.
+TEST_F(TextEngineTest, FallbackFontsAreTheOtherDefaultPairsInTheirWeight) {
+  ASSERT_TRUE(init_with(nullptr)) << log_;
+  const char* const private_use = "a\xEE\x80\x80";  // a, U+E000
+  for (bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    TTF_Font* primary = text_font(&engine_, 19, bold);
+    std::vector<TextRun> runs;
+    text_split_runs(&engine_, private_use, primary, 19, bold, &runs);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].font, primary);
+    EXPECT_EQ(runs[0].text, private_use);
+    const std::vector<TTF_Font*>& fallback = engine_.fallback_fonts[bold ? 39 : 38];
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_STREQ(TTF_FontFaceFamilyName(fallback[0]), "Liberation Sans");
+    EXPECT_STREQ(TTF_FontFaceStyleName(fallback[0]), bold ? "Bold" : "Regular");
+  }
 }
 
 TEST_F(TextEngineTest, ShutdownReturnsToTheStartAndCanInitialiseAgain) {
