@@ -18,12 +18,16 @@ void mesh_add_triangle(std::vector<MeshVertex>& out, const Vec3& a, const Vec3& 
 
 void mesh_add_quad(std::vector<MeshVertex>& out, const Vec3& a, const Vec3& b, const Vec3& c,
                    const Vec3& d, const Vec3& normal, const Vec3& color, float emissive, MaterialId material) {
-  mesh_add_vertex(out, a, normal, color, emissive, material, 0.0f, 0.0f);
-  mesh_add_vertex(out, b, normal, color, emissive, material, 1.0f, 0.0f);
-  mesh_add_vertex(out, c, normal, color, emissive, material, 1.0f, 1.0f);
-  mesh_add_vertex(out, a, normal, color, emissive, material, 0.0f, 0.0f);
-  mesh_add_vertex(out, c, normal, color, emissive, material, 1.0f, 1.0f);
-  mesh_add_vertex(out, d, normal, color, emissive, material, 0.0f, 1.0f);
+  static const float kUv[6][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  const Vec3* corners[6] = {&a, &b, &c, &a, &c, &d};
+  const float id = static_cast<float>(static_cast<int>(material));
+  // One growth step for all six vertices, each then written in place.
+  const size_t first = out.size();
+  out.resize(first + 6);
+  MeshVertex* v = out.data() + first;
+  for (int i = 0; i < 6; ++i) {
+    v[i] = MeshVertex{*corners[i], normal, color, {id, emissive, 0.0f}, {kUv[i][0], kUv[i][1]}};
+  }
 }
 
 void mesh_add_box(std::vector<MeshVertex>& out, const Vec3& min, const Vec3& max, const Vec3& color,
