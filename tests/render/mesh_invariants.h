@@ -20,6 +20,9 @@ using MaterialSet = std::initializer_list<MaterialId>;
 
 inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool in_unit_range(float f) { return f >= 0.0f && f <= 1.0f; }
+inline bool near(const Vec3& a, const Vec3& b, float tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
 inline bool uv_is(const MeshVertex& v, float u, float w) { return v.uv[0] == u && v.uv[1] == w; }
 
 // Vertices of the primitive that starts at i: 6 for a quad (uv (0, 0),
@@ -112,10 +115,7 @@ inline ::testing::AssertionResult box_spans(const std::vector<MeshVertex>& mesh,
                                             const Vec3& min, const Vec3& max, float tolerance = 1e-4f) {
   if (first + 30 * (k + 1) > mesh.size()) return ::testing::AssertionFailure() << "no box " << k;
   const MeshBounds b = mesh_bounds(mesh, first + 30 * k, 30);
-  const Vec3 d0 = b.min - min, d1 = b.max - max;
-  const float worst =
-      std::max({std::fabs(d0.x), std::fabs(d0.y), std::fabs(d0.z), std::fabs(d1.x), std::fabs(d1.y), std::fabs(d1.z)});
-  if (worst <= tolerance) return ::testing::AssertionSuccess();
+  if (near(b.min, min, tolerance) && near(b.max, max, tolerance)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "box " << k << " spans (" << b.min.x << ", " << b.min.y << ", " << b.min.z
                                        << ") to (" << b.max.x << ", " << b.max.y << ", " << b.max.z << ")";
 }
@@ -141,7 +141,8 @@ inline bool same_bytes(const std::vector<MeshVertex>& a, const std::vector<MeshV
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MeshVertex)) == 0);
 }
 
-// `moved` is `base` shifted by `offset`: positions within `tolerance`, every
+// `moved` is `base` shifted by `offset`: positions and normals within
+// `tolerance` (some normals are worked out from absolute corners), every
 // other field identical, except the colour of vertices whose material is
 // `free_colour_material` (a part whose colour the position picks); pass a
 // negative id for none.
@@ -153,12 +154,11 @@ inline ::testing::AssertionResult translated_copy(const std::vector<MeshVertex>&
   }
   for (std::size_t i = 0; i < base.size(); ++i) {
     const MeshVertex &a = base[i], &b = moved[i];
-    const Vec3 d = b.position - (a.position + offset);
-    if (std::fabs(d.x) > tolerance || std::fabs(d.y) > tolerance || std::fabs(d.z) > tolerance) {
+    if (!near(b.position, a.position + offset, tolerance)) {
       return ::testing::AssertionFailure() << "vertex " << i << " is not translated";
     }
     const bool colour_free = a.data[0] == static_cast<float>(free_colour_material);
-    if (a.normal != b.normal || (!colour_free && a.color != b.color) ||
+    if (!near(a.normal, b.normal, tolerance) || (!colour_free && a.color != b.color) ||
         std::memcmp(a.data, b.data, sizeof a.data) != 0 || std::memcmp(a.uv, b.uv, sizeof a.uv) != 0) {
       return ::testing::AssertionFailure() << "vertex " << i << " differs beyond its position";
     }
