@@ -123,10 +123,7 @@ inline ::testing::AssertionResult box_spans(const std::vector<MeshVertex>& mesh,
 // Use as EXPECT_TRUE(vec3_near(actual, expected, tolerance)); the failure
 // message shows both vectors.
 inline ::testing::AssertionResult vec3_near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  const Vec3 d = actual - expected;
-  if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
+  if (near(actual, expected, tolerance)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within "
                                        << tolerance << " of (" << expected.x << ", " << expected.y << ", " << expected.z
                                        << ")";
