@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,16 +16,19 @@ namespace {
 TEST(TextIds, EveryNamedIdQuotesTheEnglishTextOfItsRow) {
   std::ifstream header(TV_SOURCE_DIR "/engine/text_ids.h");
   ASSERT_TRUE(header.good());
-  const std::regex line_form(R"re(^constexpr TextId (kText\w+) = (\d+); +// "(.*)"$)re");
   std::set<int> ids;
   std::string line;
   while (std::getline(header, line)) {
-    std::smatch m;
-    if (!std::regex_match(line, m, line_form)) continue;
-    const int id = std::stoi(m[2]);
-    ASSERT_LT(id, kTextCount) << m[1];
-    EXPECT_TRUE(ids.insert(id).second) << m[1] << " names a text that already has a name";
-    std::string quoted = m[3];
+    // constexpr TextId kTextName = 12;   // "English"
+    char name[64];
+    int id = -1, quote_at = 0;
+    if (std::sscanf(line.c_str(), "constexpr TextId %63s = %d; // \"%n", name, &id, &quote_at) < 2 || quote_at == 0 ||
+        line.back() != '"') {
+      continue;
+    }
+    ASSERT_LT(id, kTextCount) << name;
+    EXPECT_TRUE(ids.insert(id).second) << name << " names a text that already has a name";
+    std::string quoted = line.substr(static_cast<size_t>(quote_at), line.size() - static_cast<size_t>(quote_at) - 1);
     std::string english = kTextTable[id * kLanguageCount];
     const std::string ellipsis = "...";
     if (quoted.size() > ellipsis.size() && quoted.compare(quoted.size() - 3, 3, ellipsis) == 0 &&
@@ -32,7 +36,7 @@ TEST(TextIds, EveryNamedIdQuotesTheEnglishTextOfItsRow) {
       quoted.resize(quoted.size() - 3);
       english.resize(std::min(english.size(), quoted.size()));
     }
-    EXPECT_EQ(quoted, english) << m[1];
+    EXPECT_EQ(quoted, english) << name;
   }
   EXPECT_EQ(ids.size(), static_cast<size_t>(kTextCount));
 }
