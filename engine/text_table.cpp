@@ -11,6 +11,11 @@
 // French writes a no-break space (\u00A0) before : ! and %, so that a wrapped
 // line never starts with the sign; 37 and 203 keep the ordinary space of
 // their reference texts.
+//
+// Some texts are drawn in a fixed space that does not shrink them, such as
+// the district policy labels (118 px at 16 px before their buttons) and the
+// end screen's lines (a 540 px panel at 17 px); tests/gl/text_fit_test.cpp
+// measures every language against those spaces with the real fonts.
 #include "engine/localization.h"
 
 const char* const kTextTable[] = {
@@ -2421,7 +2426,7 @@ const char* const kTextTable[] = {
     "Busvorrang",
     "Priorité au bus",
     "Priorità al bus",
-    "Приоритет ОТ",
+    "Ставка на ОТ",
     "Пріоритет ГТ",
     "Otobüs şeridi",
     "公交优先",
@@ -3041,7 +3046,7 @@ const char* const kTextTable[] = {
     "Every mission is complete. You can keep building.",
     "Wszystkie misje ukończone. Możesz budować dalej.",
     "Todas as missões concluídas. Pode continuar construindo.",
-    "Has cumplido todas las misiones. Puedes seguir construyendo.",
+    "Todas las misiones cumplidas. Puedes seguir construyendo.",
     "Alle Aufträge sind erfüllt. Du kannst weiterbauen.",
     "Missions accomplies. Vous pouvez continuer à bâtir.",
     "Hai compiuto tutte le missioni. Puoi continuare a costruire.",
