@@ -240,7 +240,8 @@ void build_factory(std::vector<MeshVertex>& out, float x, float y, float z, floa
   add_cylinder(out, o + Vec3{0.6f * hx, 6, -0.5f * hz}, 0.7f, chimney, 0.55f, 8, kChimneyColour, kPlain, 0);
   add_warning_light(out, o + Vec3{0.6f * hx, 6 + chimney, -0.5f * hz});
   if (level > 1) {
-    add_silo(out, o + Vec3{-0.6f * hx, 0, 0.55f * hz}, 1.7f, 13, 1.4f, 12, {0.80f, 0.82f, 0.84f}, {0.55f, 0.56f, 0.58f});
+    add_silo(out, o + Vec3{-0.6f * hx, 0, 0.55f * hz}, 1.7f, 13, 1.4f, 12, {0.80f, 0.82f, 0.84f},
+             {0.55f, 0.56f, 0.58f});
   }
   if (level > 1 && level != 2) add_factory_heavy_plant(out, o, hx, hz);
 }

@@ -23,8 +23,8 @@ constexpr Vec3 kFoundationColour{0.72f, 0.72f, 0.70f};
 constexpr Vec3 kTurbineDoorColour{0.25f, 0.27f, 0.30f};
 constexpr Vec3 kPlatformColour{0.55f, 0.56f, 0.58f};
 
-constexpr float kHubHeight = 28.0f;    // of the blade roots
-constexpr float kRotorPlane = 1.8f;    // x of the blades, the hub's front face
+constexpr float kHubHeight = 28.0f;  // of the blade roots
+constexpr float kRotorPlane = 1.8f;  // x of the blades, the hub's front face
 constexpr float kBladeLength = 12.0f;
 constexpr float kBladeRootHalf = 0.45f;
 constexpr float kBladeTipHalf = 0.1f;

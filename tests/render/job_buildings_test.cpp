@@ -9,11 +9,11 @@
 
 namespace {
 
+using mesh_test::box_spans;
 using model_test::build;
 using model_test::Mesh;
 using model_test::Model;
 using model_test::ModelCase;
-using mesh_test::box_spans;
 
 constexpr float kTolerance = model_test::kTolerance;
 constexpr int kPlainId = static_cast<int>(MaterialId::Plain);
@@ -115,16 +115,16 @@ TEST(Shops, BodyWindowMullionsAwningAndSign) {
   EXPECT_EQ(mesh[0].color, mix(kFacadeColours[3], {0.90f, 0.88f, 0.84f}, 0.5f));
   EXPECT_NEAR(mesh[0].data[1], 0.7f + 0.25f * rand, 1e-6f);
   EXPECT_TRUE(box_spans(mesh, 0, 0, {-3.2f, 0, -3.2f}, {3.2f, 6.5f, 3.2f}));
-  EXPECT_TRUE(box_spans(mesh, 0, 1, {-3.4f, 6.5f, -3.4f}, {3.4f, 6.9f, 3.4f}));  // roof slab
-  EXPECT_TRUE(box_spans(mesh, 60, 0, {-2.08f, 6.9f, -1.56f}, {-0.48f, 7.9f, -0.36f}));  // rooftop unit
+  EXPECT_TRUE(box_spans(mesh, 0, 1, {-3.4f, 6.5f, -3.4f}, {3.4f, 6.9f, 3.4f}));           // roof slab
+  EXPECT_TRUE(box_spans(mesh, 60, 0, {-2.08f, 6.9f, -1.56f}, {-0.48f, 7.9f, -0.36f}));    // rooftop unit
   EXPECT_TRUE(box_spans(mesh, kShopFront, 0, {-2.6f, 0.8f, 3.2f}, {2.6f, 3.8f, 3.35f}));  // window
-  EXPECT_EQ(mesh[kShopFront].data[0], 5.0f);  // Glass
+  EXPECT_EQ(mesh[kShopFront].data[0], 5.0f);                                              // Glass
   // The four mullions stand at the window's ends and thirds.
   const float mullions[4] = {-2.6f, -0.866667f, 0.866667f, 2.6f};
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(box_spans(mesh, kShopFront, 1 + i, {mullions[i] - 0.07f, 0.8f, 3.2f},
-                          {mullions[i] + 0.07f, 3.8f, 3.4f}));
+    EXPECT_TRUE(
+        box_spans(mesh, kShopFront, 1 + i, {mullions[i] - 0.07f, 0.8f, 3.2f}, {mullions[i] + 0.07f, 3.8f, 3.4f}));
   }
   const Vec3 awning = expected_awning(0, 0);
   EXPECT_TRUE(box_spans(mesh, kShopFront, 5, {-3.4f, 4.2f, 3.2f}, {3.4f, 4.7f, 4.0f}));
@@ -187,8 +187,8 @@ TEST(OfficeTower, GlassFollowsRand) {
 
 TEST(OfficeTower, LevelOneLobbyFinsRoofAndLights) {
   const Mesh mesh = build(office(1), {0, 0, 0}, 0.5f);
-  EXPECT_TRUE(box_spans(mesh, 0, 0, {-3.2f, 0, -3.2f}, {3.2f, 3, 3.2f}));  // lobby
-  EXPECT_EQ(mesh[0].data[0], 1.0f);                                          // Wall
+  EXPECT_TRUE(box_spans(mesh, 0, 0, {-3.2f, 0, -3.2f}, {3.2f, 3, 3.2f}));         // lobby
+  EXPECT_EQ(mesh[0].data[0], 1.0f);                                               // Wall
   EXPECT_TRUE(box_spans(mesh, 0, 2, {-2.56f, 2.9f, 3.2f}, {2.56f, 3.2f, 3.9f}));  // canopy
   // Fins at the face thirds, from the lobby's top to the glass block's.
   EXPECT_TRUE(box_spans(mesh, 120, 0, {-2.21333f, 3, 3.2f}, {-2.05333f, 20, 3.34f}));
@@ -233,8 +233,8 @@ TEST(Factory, ShedsYardChimneyAndLight) {
   EXPECT_NEAR(mesh[32].position.y, 8.6f, kTolerance);
   EXPECT_NEAR(mesh[32].position.z, -1.152f, kTolerance);
   EXPECT_NEAR(mesh[0].data[1], 0.35f + 0.3f * rand, 1e-6f);
-  EXPECT_TRUE(box_spans(mesh, 96, 0, {-1.408f, 0, 0.288f}, {1.408f, 3.2f, 1.152f}));        // annex
-  EXPECT_TRUE(box_spans(mesh, 96, 1, {-1.056f, 0, 1.152f}, {1.056f, 2.8f, 1.232f}));        // door
+  EXPECT_TRUE(box_spans(mesh, 96, 0, {-1.408f, 0, 0.288f}, {1.408f, 3.2f, 1.152f}));  // annex
+  EXPECT_TRUE(box_spans(mesh, 96, 1, {-1.056f, 0, 1.152f}, {1.056f, 2.8f, 1.232f}));  // door
   const std::size_t yard = 96 + 60;
   EXPECT_TRUE(mesh_test::vec3_near(mesh[yard].position, {-3.872f, 0.72f, 1.152f}, kTolerance));
   EXPECT_TRUE(mesh_test::vec3_near(mesh[yard + 2].position, {3.872f, 0.72f, 3.8f}, kTolerance));

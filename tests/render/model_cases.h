@@ -59,8 +59,8 @@ inline void expect_figures(const ModelCase& m, const Vec3& c) {
   EXPECT_NEAR(b.max.x - c.x, m.footprint.x1, kTolerance);
   EXPECT_NEAR(b.min.z - c.z, m.footprint.z0, kTolerance);
   EXPECT_NEAR(b.max.z - c.z, m.footprint.z1, kTolerance);
-  const bool leaves = b.min.x < c.x - kLotHalf || b.max.x > c.x + kLotHalf || b.min.z < c.z - kLotHalf ||
-                      b.max.z > c.z + kLotHalf;
+  const bool leaves =
+      b.min.x < c.x - kLotHalf || b.max.x > c.x + kLotHalf || b.min.z < c.z - kLotHalf || b.max.z > c.z + kLotHalf;
   EXPECT_EQ(leaves, m.leaves_lot);
   EXPECT_TRUE(mesh_test::vec3_near(mesh[0].position - c, m.first_vertex, kTolerance));
   EXPECT_TRUE(mesh_test::mesh_invariants_hold(mesh, m.materials));
@@ -78,8 +78,8 @@ inline void expect_deterministic_and_translated(const ModelCase& m) {
   m.model(appended, here, LotRand{m.rand});
   EXPECT_TRUE(mesh_test::same_bytes(Mesh(appended.begin(), appended.begin() + 3), prefix));
   EXPECT_TRUE(mesh_test::same_bytes(Mesh(appended.begin() + 3, appended.end()), a));
-  EXPECT_TRUE(mesh_test::translated_copy(a, build(m.model, there, m.rand), there - here, 1e-3f,
-                                         m.free_colour_material));
+  EXPECT_TRUE(
+      mesh_test::translated_copy(a, build(m.model, there, m.rand), there - here, 1e-3f, m.free_colour_material));
 }
 
 }  // namespace model_test

@@ -71,7 +71,7 @@ TEST(WaterPump, HouseTankAndPipes) {
   const mesh_test::MeshBounds roof = mesh_test::mesh_bounds(mesh, 246, 84);
   EXPECT_NEAR(roof.max.x, 2.252f, kTolerance);
   EXPECT_TRUE(mesh_test::vec3_near(mesh[248].position, {0.352f, 15.4f, -0.352f}, kTolerance));  // cone tip
-  EXPECT_EQ(mesh[246].data[0], 2.0f);  // Roof
+  EXPECT_EQ(mesh[246].data[0], 2.0f);                                                           // Roof
   EXPECT_TRUE(box_spans(mesh, 330, 0, {1.76f, 1.4f, -0.5f}, {3.66f, 1.7f, -0.2f}));
   EXPECT_TRUE(box_spans(mesh, 330, 1, {1.76f, 1.0f, 0.2f}, {3.66f, 1.3f, 0.5f}));
 }
