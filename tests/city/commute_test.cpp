@@ -259,3 +259,40 @@ TEST(UpdateCommuteTraffic, DenseCityIsBusyAndRepeatable) {
   EXPECT_EQ(city.trafficVolume, first.trafficVolume);
   EXPECT_EQ(city.transitRiders, first.transitRiders);
 }
+
+// Three homes of different sizes beside one Street, each on a road tile of
+// its own, and one shop at the far end: every trip drives east along the
+// Street, so a tile carries the trips of the homes west of it. Homes are
+// picked at targets trunc((i + 0.5) N / T) by upper bound on their running
+// commuter sums, which gives each home its share exactly. Small: 1, 2 and 3
+// commuters, one trip each at volume 1. Large: 100, 200 and 300 commuters,
+// 360 trips of 600 / 360: targets below 100 are trips 0..59, below 300 trips
+// 60..179, the rest 180..359, so 60, 120 and 180 trips.
+TEST(UpdateCommuteTraffic, HomesOfDifferentSizesFillTheRoadByHand) {
+  struct Row {
+    const char* name;
+    int occupants[3];
+    int commuters;
+    float west, middle, east;  // volume past the first, second and third home
+  };
+  const Row rows[] = {
+      {"small", {2, 3, 5}, 6, 1.0f, 3.0f, 6.0f},  // trunc(0.6 o + 0.5) = 1, 2, 3
+      {"large", {166, 333, 500}, 600, 100.0f, 300.0f, 600.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    City city = make_flat_city();
+    lay_road(city, 10, 20, 30, 20);
+    const int xs[3] = {10, 14, 18};
+    for (int h = 0; h < 3; ++h) add_working(city, BuildingKind::Homes, xs[h], 19, row.occupants[h]);
+    add_working(city, BuildingKind::Shops, 30, 21);
+    update_commute_traffic(city);
+    ASSERT_EQ(city.commuters, row.commuters);
+    const float expected[3] = {row.west, row.middle, row.east};
+    for (int x = 9; x <= 31; ++x) {
+      const float v = x < 10 || x > 30 ? 0.0f : expected[x < 14 ? 0 : x < 18 ? 1 : 2];
+      EXPECT_NEAR(volume_at(city, x, 20), v, 1e-3f) << "x " << x;
+    }
+    EXPECT_NEAR(total_volume(city), 4 * row.west + 4 * row.middle + 13 * row.east, 1e-2f);
+  }
+}

@@ -111,6 +111,38 @@ TEST(DailyStep, StopsOnceAllMissionsAreCompleteUntilKeepBuilding) {
   EXPECT_EQ(city.day, 1u);
 }
 
+// A home finishes today, but the solar farm in reach is used up when the
+// day's utilities run; an earlier home, unserved for the eighth day, is
+// abandoned later in the day and frees its share. The day's closing
+// recompute gives that share to the new home, which works when the day ends.
+TEST(DailyStep, AHomeFinishedTodayWorksAfterTheDay) {
+  City city = make_flat_city();
+  lay_road(city, 10, 20, 70, 20);
+  const int doomed = add_building(city, BuildingKind::Homes, 40, 10);  // no road beside it
+  city.buildings[doomed].daysWithoutService = 7;
+  add_building(city, BuildingKind::SolarFarm, 40, 19);  // 45 buildings, radius 16
+  add_building(city, BuildingKind::WaterPump, 41, 21);
+  int homes = 1;
+  for (int y : {19, 21})
+    for (int x = 25; x <= 56 && homes < 45; ++x)
+      if (tile_at(city, x, y).building < 0) {
+        add_building(city, BuildingKind::Homes, x, y);
+        ++homes;
+      }
+  const int fresh = add_building(city, BuildingKind::Homes, 55, 21);
+  city.buildings[fresh].progress = 0.5f;
+  update_utilities(city);
+  ASSERT_EQ(city.buildings[fresh].working, 0);
+
+  city_tick_day(city);
+  ASSERT_EQ(city.events[0].code, EventCode::BuildingAbandoned);
+  ASSERT_EQ(city.buildings.size(), 47u);
+  const Building& home = city.buildings[city.tiles[tile_index(55, 21)].building];
+  EXPECT_EQ(home.progress, 1.0f);
+  EXPECT_EQ(home.powered, 1);
+  EXPECT_EQ(home.working, 1);
+}
+
 TEST(History, HoldsTheLastSixtyDays) {
   City city = make_flat_city();
   for (int i = 1; i <= 61; ++i) push_history(city, 10.0 * i, 2.0 * i, i, static_cast<float>(i));
@@ -214,6 +246,58 @@ TEST(Determinism, SaveAndLoadMidwayChangesNothing) {
   loaded.events = straight.events;
   loaded.eventCounter = straight.eventCounter;
   EXPECT_EQ(first_difference(straight, loaded), "");
+}
+
+// FNV-1a over raw bytes: a digest that changes with any bit of the city.
+uint64_t fnv1a(uint64_t h, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+  return h;
+}
+constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
+
+uint64_t image_digest(const City& city) {
+  const std::vector<uint8_t> image = save_file_image(city);
+  return fnv1a(kFnvOffset, image.data(), image.size());
+}
+
+// Every per-tile map, the eight coverage maps and the road capacities.
+uint64_t maps_digest(const City& c) {
+  uint64_t h = kFnvOffset;
+  for (const std::vector<float>* map : {&c.trafficDensity, &c.pollution, &c.landValue, &c.trafficVolume,
+                                        &c.powerCoverage, &c.waterCoverage})
+    h = fnv1a(h, map->data(), map->size() * sizeof(float));
+  for (const std::vector<float>& map : c.coverage) h = fnv1a(h, map.data(), map.size() * sizeof(float));
+  return fnv1a(h, c.roadCapacity.data(), c.roadCapacity.size() * sizeof(int32_t));
+}
+
+// The whole day pinned: the scripted city's save image and maps after days
+// 1, 60 and 600 (with the edits of days 300, 500 and 530 on the way). Two
+// runs of one build agree whatever the order of the steps; these digests
+// change when any step moves, goes or computes differently.
+TEST(Golden, ScriptedCityAfterDays1And60And600) {
+  struct Checkpoint {
+    uint32_t day;
+    uint64_t image;
+    uint64_t maps;
+  };
+  const Checkpoint checkpoints[] = {
+      {1, 0x6a36ed07e2e09fb2ull, 0xccd3dc602a1a804cull},
+      {60, 0xe57d5bf6acbf3bcbull, 0xba34ddbd3865959eull},
+      {600, 0x882d9e3001231b12ull, 0xb94dba2a07305884ull},
+  };
+  City city = make_scripted_city();
+  ASSERT_EQ(city.keepBuilding, 1);
+  for (const Checkpoint& c : checkpoints) {
+    run_scripted(city, static_cast<int>(c.day - city.day));
+    ASSERT_EQ(city.day, c.day);
+    EXPECT_EQ(image_digest(city), c.image) << "day " << c.day << std::hex << " image 0x" << image_digest(city);
+    EXPECT_EQ(maps_digest(city), c.maps) << "day " << c.day << std::hex << " maps 0x" << maps_digest(city);
+  }
+  // Still running on day 600: neither bankrupt nor stopped.
+  EXPECT_EQ(city.bankrupt, 0);
+  city_tick_day(city);
+  EXPECT_EQ(city.day, 601u);
 }
 
 }  // namespace
