@@ -202,7 +202,7 @@ void prepare_supply(Supply& supply, std::vector<float>& reach, std::vector<uint3
 
 }  // namespace
 
-// Written out in neighbour order rather than looped over the tables: it is
+// The four neighbours written out in order rather than looped over: it is
 // asked for every building several times a day.
 int32_t adjacent_road_tile(const City& city, int x, int y) {
   const auto road = [&city](int nx, int ny) {

@@ -9,10 +9,6 @@
 
 #include "city/city.h"
 
-// Neighbour order used throughout the simulation: +x, -x, +y, -y.
-inline constexpr int kNeighbourDx[4] = {1, -1, 0, 0};
-inline constexpr int kNeighbourDy[4] = {0, 0, 1, -1};
-
 // A producing building during one utilities run.
 struct UtilitySource {
   int32_t x = 0;
@@ -29,8 +25,9 @@ struct UtilitySourceSpec {
 };
 extern const UtilitySourceSpec kUtilitySourceSpecs[4];
 
-// Tile index of the first neighbour (in neighbour order) inside the map that
-// carries a road, or -1. The tile itself is not considered.
+// Tile index of the first neighbour, in the order +x, -x, +y, -y used
+// throughout the simulation, that lies inside the map and carries a road,
+// or -1. The tile itself is not considered.
 int32_t adjacent_road_tile(const City& city, int x, int y);
 
 // Sets every building's roadAccess from its four neighbours.

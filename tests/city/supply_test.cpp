@@ -154,6 +154,29 @@ City lattice_city(int step, BuildingKind source) {
   return city;
 }
 
+// Solar farms on a lattice every 12 tiles, so many that their squares
+// overlap many times over and their nearest sources are spread over the map,
+// and four wind turbines between them, few enough to be painted square by
+// square. Homes on every other row lie at equal distances from a farm and a
+// turbine all along the lines between them, and the farms run out long
+// before the last homes in list order are served.
+City mixed_reach_city() {
+  City city = make_flat_city();
+  for (int y = 0; y < kMapSize; ++y)
+    for (int x = 0; x < kMapSize; ++x) {
+      if (y % 2 == 1) {
+        tile_at(city, x, y).road = RoadKind::Street;
+        continue;
+      }
+      BuildingKind kind = BuildingKind::Homes;
+      if (x % 12 == 0 && y % 12 == 0) kind = BuildingKind::SolarFarm;
+      if (x % 48 == 18 && y % 48 == 18) kind = BuildingKind::WindTurbine;
+      if (x % 12 == 6 && y % 24 == 0) kind = BuildingKind::WaterPump;
+      add_building(city, kind, x, y);
+    }
+  return city;
+}
+
 }  // namespace
 
 TEST(UpdateUtilities, MatchesThePlainRulesOnCrowdedMaps) {
@@ -171,6 +194,7 @@ TEST(UpdateUtilities, MatchesThePlainRulesOnCrowdedMaps) {
       {"a source or two of each kind", scattered_city(15u, 40, 70, homes_and_some(2500)), true},
       {"gas plants on a lattice", lattice_city(6, BuildingKind::GasPowerPlant), false},
       {"solar farms on a lattice", lattice_city(10, BuildingKind::SolarFarm), true},
+      {"spread farms and painted turbines at equal distances", mixed_reach_city(), true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
