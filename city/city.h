@@ -280,6 +280,10 @@ void remove_buildings_if(City& city, Remove remove) {
     if (tile.building >= 0) tile.building = new_index[static_cast<size_t>(tile.building)];
 }
 
+// A day counter one day on; it stays at its largest value rather than
+// overflow, which a loaded file could otherwise bring about.
+constexpr int32_t count_day(int32_t days) { return days < INT32_MAX ? days + 1 : days; }
+
 inline bool has_policy(const City& city, int district, DistrictPolicy policy) {
   return (city.districtPolicy[district] & static_cast<uint8_t>(policy)) != 0;
 }

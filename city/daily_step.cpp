@@ -20,7 +20,8 @@ void update_weather(City& city) {
   if (city.weatherDaysLeft >= 1) return;
   const uint32_t h = hash_u32(city.seed * kHashA + city.day * kHashB + 0xA9728941u);
   city.raining = h % 100u < 30u ? 1 : 0;
-  city.weatherDaysLeft = static_cast<int32_t>((h >> 8) % 5u + 3u);
+  constexpr uint32_t kSpellLengths = kLongestWeatherSpell - kShortestWeatherSpell + 1;
+  city.weatherDaysLeft = static_cast<int32_t>((h >> 8) % kSpellLengths) + kShortestWeatherSpell;
 }
 
 // Placed kinds finish in three days (power plants in five) and announce it;
@@ -56,7 +57,7 @@ void update_bankruptcy(City& city) {
     city.daysInDebt = 0;
     return;
   }
-  ++city.daysInDebt;
+  city.daysInDebt = count_day(city.daysInDebt);
   if (city.daysInDebt > kDebtDaysAllowed && !city.bankrupt) {
     city.bankrupt = 1;
     log_event(city, EventCode::Bankrupt, 0);

@@ -7,6 +7,9 @@
 
 // Days in a row that may end in debt; the next one makes the city bankrupt.
 constexpr int32_t kDebtDaysAllowed = 9;
+// A weather spell lasts this many days, both included.
+constexpr int32_t kShortestWeatherSpell = 3;
+constexpr int32_t kLongestWeatherSpell = 7;
 
 // Advances the city one day; does nothing once it is bankrupt, or once all
 // missions are complete until the player chooses to keep building.

@@ -124,7 +124,7 @@ void update_happiness(const City& city, Building& b, float fill) {
   const float h = std::clamp(target_happiness(city, b, fill), 0.0f, 100.0f);
   b.happiness += (h - b.happiness) * 0.2f;
   if (b.happiness < 8.0f)
-    b.unhappyDays += 1;
+    b.unhappyDays = count_day(b.unhappyDays);
   else
     b.unhappyDays = std::max(b.unhappyDays - 1, 0);
 }
@@ -135,7 +135,7 @@ void count_service_day(Building& b) {
   if (b.working)
     b.daysWithoutService = 0;
   else
-    b.daysWithoutService += 1;
+    b.daysWithoutService = count_day(b.daysWithoutService);
 }
 
 // New residents of a built home from its residents before today's change.
@@ -181,6 +181,10 @@ double clamp_demand(double d) { return std::clamp(d, -1.0, 1.0); }
 }  // namespace
 
 int32_t home_capacity(int level) { return kHomeCapacity[std::clamp(level, 1, 3) - 1]; }
+
+int32_t max_occupants(BuildingKind kind) {
+  return kind == BuildingKind::Homes ? home_capacity(3) : jobs_for(kind, 3);
+}
 
 void update_population_and_happiness(City& city) {
   if (city.buildings.empty()) {

@@ -10,6 +10,10 @@
 // Residents a home of level 1..3 can hold.
 int32_t home_capacity(int level);
 
+// The most occupants this step gives a building of the kind at any level: a
+// full level-3 home, or a workplace fully staffed at level 3.
+int32_t max_occupants(BuildingKind kind);
+
 // Counts residents, workers and jobs, staffs the workplaces, balances goods,
 // updates every built building's happiness and days without service, and
 // lets homes gain or lose residents. Reads yesterday's residential demand.

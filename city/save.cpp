@@ -6,7 +6,9 @@
 
 #include "city/commute.h"
 #include "city/coverage.h"
+#include "city/daily_step.h"
 #include "city/file_replace.h"
+#include "city/population.h"
 #include "city/utilities.h"
 
 namespace {
@@ -163,9 +165,20 @@ bool valid_settings(const City& c) {
     if (!in_range(tax, 20, 200)) return false;
   for (int32_t budget : c.serviceBudget)
     if (!in_range(budget, 50, 150)) return false;
+  // Counters no game reaches; larger ones would overflow in the next days.
+  if (!in_range(c.weatherDaysLeft, 0, kLongestWeatherSpell) || !in_range(c.daysInDebt, 0, kDebtDaysAllowed + 1))
+    return false;
   // The day clock advances the hour until it passes 24; anything else never
   // reaches midnight or skips the daily step.
   return c.hour >= 0.0f && c.hour < 24.0f;
+}
+
+// What the simulation can give one building: its counters grow by one a day
+// from 0, and occupants far beyond any home or workplace would overflow the
+// commute's arithmetic. Placed kinds stay at level 1.
+bool valid_building_state(const Building& b) {
+  return in_range(b.occupants, 0, max_occupants(b.kind)) && b.daysWithoutService >= 0 && b.unhappyDays >= 0 &&
+         b.happiness >= 0.0f && b.happiness <= 100.0f && (is_grown_kind(b.kind) || b.level == 1);
 }
 
 // The invariants every other part of the game indexes arrays by: a damaged
@@ -188,6 +201,7 @@ bool valid_records(const City& c) {
     const Building& b = c.buildings[i];
     if (idx(b.kind) >= kBuildingKindCount || b.level < 1 || b.level > 3 || !inside_map(b.x, b.y)) return false;
     if (c.tiles[static_cast<size_t>(tile_index(b.x, b.y))].building != static_cast<int32_t>(i)) return false;
+    if (!valid_building_state(b)) return false;
   }
   return true;
 }

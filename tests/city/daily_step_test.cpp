@@ -98,6 +98,15 @@ TEST(Bankruptcy, MoneyBackAtZeroClearsTheDebtRun) {
   EXPECT_EQ(city.daysInDebt, 0);
 }
 
+TEST(Bankruptcy, TheDebtRunStaysAtItsLargestValue) {
+  City city = make_flat_city();
+  city.money = -1.0;
+  city.daysInDebt = INT32_MAX;
+  city_tick_day(city);
+  EXPECT_EQ(city.daysInDebt, INT32_MAX);
+  EXPECT_EQ(city.bankrupt, 1);
+}
+
 TEST(DailyStep, StopsOnceAllMissionsAreCompleteUntilKeepBuilding) {
   City city;
   city_generate(city, 3u);

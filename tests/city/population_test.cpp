@@ -133,6 +133,7 @@ TEST_F(PopulationTest, UnhappyDaysCountBelowEightAndWearOff) {
       {9.0f, 4, 5},    // 7.2 is unhappy
       {12.0f, 4, 3},   // 9.6 is not
       {12.0f, 0, 0},   // never below 0
+      {0.0f, INT32_MAX, INT32_MAX},  // stays at its largest value
   };
   for (const UnhappyCase& c : cases) {
     make_neutral_city(city);
@@ -195,6 +196,9 @@ TEST_F(PopulationTest, DaysWithoutServiceCountForBuiltBuildingsThatDoNotWork) {
   EXPECT_EQ(at(working).daysWithoutService, 0);
   EXPECT_EQ(at(idle).daysWithoutService, 1);
   EXPECT_EQ(at(site).daysWithoutService, 0);
+  at(idle).daysWithoutService = INT32_MAX;  // stays at its largest value
+  update_population_and_happiness(city);
+  EXPECT_EQ(at(idle).daysWithoutService, INT32_MAX);
 }
 
 TEST_F(PopulationTest, CityHappinessWeighsResidentsBeforeTheChange) {

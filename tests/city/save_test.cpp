@@ -50,7 +50,7 @@ City small_hand_built_city() {
     b.progress = 0.25f * static_cast<float>(c.buildings.size() + 1);
     b.powered = 1;
     b.roadAccess = 1;
-    b.occupants = 7 + static_cast<int32_t>(c.buildings.size());
+    b.occupants = 1 + static_cast<int32_t>(c.buildings.size());  // within what each kind can hold
     b.daysWithoutService = 2;
     b.unhappyDays = 1;
     b.happiness = 61.5f;
@@ -168,7 +168,7 @@ TEST(SaveFileImage, PutsEveryFieldAtItsOffset) {
   EXPECT_EQ(image[hospital + 6] | image[hospital + 7], 0);
   EXPECT_EQ(get<float>(image, hospital + 8), 0.75f);
   EXPECT_EQ(image[hospital + 12], 1);
-  EXPECT_EQ(get<int32_t>(image, hospital + 16), 9);
+  EXPECT_EQ(get<int32_t>(image, hospital + 16), 3);
   EXPECT_EQ(get<float>(image, hospital + 40), 0.0625f);
 }
 
@@ -326,6 +326,32 @@ TEST_F(SaveLoad, AppliesEveryRangeRule) {
       {"building x 96", [](auto& f) { put<int16_t>(f, building_at(1) + 2, 96); }, false},
       {"building y -1", [](auto& f) { put<int16_t>(f, building_at(1) + 4, -1); }, false},
       {"building padding", [](auto& f) { f[building_at(1) + 7] = 0xCD; }, true},
+      // Counters that no game reaches and that would overflow in the days after.
+      {"weather days 0", [](auto& f) { put<int32_t>(f, 219, 0); }, true},
+      {"weather days 7", [](auto& f) { put<int32_t>(f, 219, 7); }, true},
+      {"weather days 8", [](auto& f) { put<int32_t>(f, 219, 8); }, false},
+      {"weather days -1", [](auto& f) { put<int32_t>(f, 219, -1); }, false},
+      {"weather days INT32_MIN", [](auto& f) { put<int32_t>(f, 219, INT32_MIN); }, false},
+      {"debt days 10", [](auto& f) { put<int32_t>(f, 211, 10); }, true},
+      {"debt days 11", [](auto& f) { put<int32_t>(f, 211, 11); }, false},
+      {"debt days -1", [](auto& f) { put<int32_t>(f, 211, -1); }, false},
+      {"debt days INT32_MAX", [](auto& f) { put<int32_t>(f, 211, INT32_MAX); }, false},
+      {"days without service INT32_MAX", [](auto& f) { put<int32_t>(f, building_at(1) + 20, INT32_MAX); }, true},
+      {"days without service -1", [](auto& f) { put<int32_t>(f, building_at(1) + 20, -1); }, false},
+      {"unhappy days INT32_MAX", [](auto& f) { put<int32_t>(f, building_at(1) + 24, INT32_MAX); }, true},
+      {"unhappy days -1", [](auto& f) { put<int32_t>(f, building_at(1) + 24, -1); }, false},
+      {"level-2 home with 80 residents", [](auto& f) { put<int32_t>(f, building_at(0) + 16, 80); }, true},
+      {"home with 81 residents", [](auto& f) { put<int32_t>(f, building_at(0) + 16, 81); }, false},
+      {"home with INT32_MAX residents", [](auto& f) { put<int32_t>(f, building_at(0) + 16, INT32_MAX); }, false},
+      {"level-1 shop with a level-3 staff of 36", [](auto& f) { put<int32_t>(f, building_at(1) + 16, 36); }, true},
+      {"shop with 37 staff", [](auto& f) { put<int32_t>(f, building_at(1) + 16, 37); }, false},
+      {"wind turbine with 5 staff", [](auto& f) { put<int32_t>(f, building_at(3) + 16, 5); }, false},
+      {"occupants -1", [](auto& f) { put<int32_t>(f, building_at(2) + 16, -1); }, false},
+      // A building's happiness stays within 0..100, and placed kinds at level 1.
+      {"happiness 100", [](auto& f) { put<float>(f, building_at(2) + 28, 100.0f); }, true},
+      {"happiness 100.5", [](auto& f) { put<float>(f, building_at(2) + 28, 100.5f); }, false},
+      {"happiness -0.25", [](auto& f) { put<float>(f, building_at(2) + 28, -0.25f); }, false},
+      {"hospital at level 2", [](auto& f) { f[building_at(2) + 1] = 2; }, false},
   };
   for (const Patch& p : patches) {
     std::vector<uint8_t> file = image;
