@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "city/city.h"
+#include "city/daily_step.h"
+#include "city/population.h"
 #include "city/save.h"
 
-// Every invariant the rest of the game indexes arrays by, and no NaN or
-// infinity anywhere.
-inline std::string broken_invariant(const City& c) {
+// The invariants of the records and maps that every load and every step
+// keep: what the rest of the game indexes arrays by, no NaN or infinity
+// anywhere, and every counter as the simulation can leave it.
+inline std::string broken_record_invariant(const City& c) {
   if (c.heights.size() != size_t(kCornerCount) || c.tiles.size() != size_t(kTileCount) ||
       c.tileDirty.size() != size_t(kTileCount))
     return "grid sizes";
@@ -27,6 +30,7 @@ inline std::string broken_invariant(const City& c) {
     for (float v : *map)
       if (!std::isfinite(v) || v < 0.0f) return "map value";
   }
+  if (c.roadCapacity.size() != size_t(kTileCount)) return "map size";
   for (float v : c.heights)
     if (!std::isfinite(v)) return "height";
   for (int i = 0; i < kTileCount; ++i) {
@@ -47,8 +51,9 @@ inline std::string broken_invariant(const City& c) {
     if (idx(b.kind) >= 4 && b.level != 1) return "placed building changed level";
     for (float v : {b.progress, b.happiness, b.efficiency, b.congestion, b.pollution})
       if (!std::isfinite(v)) return "building float";
-    if (b.happiness < 0.0f || b.happiness > 100.0f || b.efficiency < 0.0f || b.efficiency > 1.0f) return "ranges";
-    if (b.occupants < 0 || b.daysWithoutService < 0 || b.unhappyDays < 0) return "negative counter";
+    if (b.happiness < 0.0f || b.happiness > 100.0f) return "building happiness";
+    if (b.occupants < 0 || b.occupants > max_occupants(b.kind)) return "occupants";
+    if (b.daysWithoutService < 0 || b.unhappyDays < 0) return "negative counter";
   }
   for (int32_t tax : c.zoneTax)
     if (tax < 20 || tax > 200) return "zone tax";
@@ -58,14 +63,29 @@ inline std::string broken_invariant(const City& c) {
     if (c.districtTax[size_t(d)] < 0 || c.districtTax[size_t(d)] > 2) return "district tax";
   if (c.historyLength < 0 || c.historyLength > 60 || c.mission < 0 || c.mission > 6) return "history or mission";
   if (c.events.size() > 6) return "event log";
+  if (!(c.hour >= 0.0f && c.hour < 24.0f)) return "hour";
+  if (c.weatherDaysLeft < 0 || c.weatherDaysLeft > kLongestWeatherSpell) return "weather days";
+  // A loaded run of ten days in debt ends the city on the eleventh.
+  if (c.daysInDebt < 0 || c.daysInDebt > kDebtDaysAllowed + 2) return "debt days";
   for (double v : {c.money, c.income, c.expenses})
     if (!std::isfinite(v)) return "money";
   for (float v : {c.happiness, c.educationRate, c.goodsDemand, c.goodsSupply, c.goodsRatio, c.demand[0], c.demand[1],
                   c.demand[2], c.demand[3]})
     if (!std::isfinite(v)) return "city float";
+  return "";
+}
+
+// Those and the ranges of what the daily step computes, which a loaded city
+// holds as stored until its first day.
+inline std::string broken_invariant(const City& c) {
+  const std::string broken = broken_record_invariant(c);
+  if (!broken.empty()) return broken;
+  for (const Building& b : c.buildings)
+    if (b.efficiency < 0.0f || b.efficiency > 1.0f) return "efficiency";
   for (float d : c.demand)
     if (d < -1.0f || d > 1.0f) return "demand";
   if (c.happiness < 0.0f || c.happiness > 100.0f || c.goodsRatio < 0.0f || c.goodsRatio > 1.0f) return "city ranges";
+  if (c.educationRate < 0.0f || c.educationRate > 1.0f) return "education rate";
   if (c.population < 0 || c.jobs < 0 || c.employed > c.workers || c.employed > c.jobs) return "people";
   return "";
 }

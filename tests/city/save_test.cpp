@@ -370,6 +370,16 @@ TEST_F(SaveLoad, RefusesTwoBuildingsOnOneTile) {
   expect_untouched();
 }
 
+// The fuzzer starts from these files; each must be a save that loads.
+TEST(SaveFileImage, EveryFuzzSeedLoads) {
+  for (const char* name : {"new_city.tvw", "scripted_town.tvw", "small_city.tvw"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = read_bytes(source_path("tests/fuzz/corpus/save_file/") + name);
+    City city;
+    EXPECT_TRUE(read_save_image(city, bytes.data(), bytes.size()));
+  }
+}
+
 // Files on disk, in a folder of the test's own.
 class SaveFiles : public ::testing::Test {
  protected:
