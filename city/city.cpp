@@ -52,6 +52,14 @@ int32_t jobs_for(BuildingKind kind, int level) {
 
 int32_t building_jobs(const Building& building) { return jobs_for(building.kind, building.level); }
 
+namespace {
+
+float height_at_corner(const City& city, int column, int row) {
+  return city.heights[static_cast<size_t>(corner_index(column, row))];
+}
+
+}  // namespace
+
 float terrain_height_at(const City& city, float wx, float wz) {
   const float fx = std::clamp(wx * 0.125f, 0.0f, 95.999f);
   const float fz = std::clamp(wz * 0.125f, 0.0f, 95.999f);
@@ -59,26 +67,24 @@ float terrain_height_at(const City& city, float wx, float wz) {
   const int r = static_cast<int>(fz);
   const float tx = fx - static_cast<float>(c);
   const float tz = fz - static_cast<float>(r);
-  const float h00 = city.heights[corner_index(c, r)];
-  const float h10 = city.heights[corner_index(c + 1, r)];
-  const float h01 = city.heights[corner_index(c, r + 1)];
-  const float h11 = city.heights[corner_index(c + 1, r + 1)];
+  const float h00 = height_at_corner(city, c, r);
+  const float h10 = height_at_corner(city, c + 1, r);
+  const float h01 = height_at_corner(city, c, r + 1);
+  const float h11 = height_at_corner(city, c + 1, r + 1);
   const float a = h00 + (h10 - h00) * tx;
   const float b = h01 + (h11 - h01) * tx;
   return a + (b - a) * tz;
 }
 
 float tile_average_height(const City& city, int x, int y) {
-  const std::vector<float>& h = city.heights;
-  return (h[corner_index(x + 1, y)] + h[corner_index(x, y)] + h[corner_index(x, y + 1)] +
-          h[corner_index(x + 1, y + 1)]) *
+  return (height_at_corner(city, x + 1, y) + height_at_corner(city, x, y) + height_at_corner(city, x, y + 1) +
+          height_at_corner(city, x + 1, y + 1)) *
          0.25f;
 }
 
 float tile_slope(const City& city, int x, int y) {
-  const std::vector<float>& h = city.heights;
-  const float corners[4] = {h[corner_index(x, y)], h[corner_index(x + 1, y)], h[corner_index(x, y + 1)],
-                            h[corner_index(x + 1, y + 1)]};
+  const float corners[4] = {height_at_corner(city, x, y), height_at_corner(city, x + 1, y),
+                            height_at_corner(city, x, y + 1), height_at_corner(city, x + 1, y + 1)};
   const auto [lowest, highest] = std::minmax_element(corners, corners + 4);
   return (*highest - *lowest) * 0.125f;
 }
@@ -89,12 +95,18 @@ void mark_tile_dirty(City& city, int x, int y) {
   if (i < city.tileDirty.size()) city.tileDirty[i] = 1;
 }
 
+// Sized, then zeroed with a fill of known length, which compiles to a memset.
+void clear_map(std::vector<float>& map) {
+  map.resize(kTileCount);
+  std::fill_n(map.data(), kTileCount, 0.0f);
+}
+
 void reset_maps(City& city) {
   city.tileDirty.assign(kTileCount, 1);
   for (std::vector<float>* map : {&city.trafficDensity, &city.pollution, &city.trafficVolume, &city.powerCoverage,
                                   &city.waterCoverage})
-    map->assign(kTileCount, 0.0f);
-  for (std::vector<float>& map : city.coverage) map.assign(kTileCount, 0.0f);
+    clear_map(*map);
+  for (std::vector<float>& map : city.coverage) clear_map(map);
   city.roadCapacity.assign(kTileCount, 0);
   city.landValue.assign(kTileCount, 0.5f);
 }

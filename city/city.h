@@ -101,6 +101,11 @@ constexpr int idx(BuildingKind k) { return static_cast<int>(k); }
 // Kinds 0..3 grow on zones (zone z grows kind z - 1); the others are placed.
 constexpr bool is_grown_kind(BuildingKind k) { return idx(k) <= idx(BuildingKind::Factory); }
 constexpr BuildingKind grown_kind(ZoneKind zone) { return static_cast<BuildingKind>(static_cast<int>(zone) - 1); }
+// Homes, workplaces and the services up to the school need power and water,
+// the bus depot power only; parks and the power and water producers need
+// neither.
+constexpr bool needs_water(BuildingKind k) { return idx(k) <= idx(BuildingKind::School); }
+constexpr bool needs_power(BuildingKind k) { return needs_water(k) || k == BuildingKind::BusDepot; }
 
 struct Tile {
   ZoneKind zone = ZoneKind::None;
@@ -215,6 +220,9 @@ struct City {
   uint32_t eventCounter = 0;      // events ever logged; never reset
 };
 
+// A building counts and can work once its construction is complete.
+inline bool is_built(const Building& b) { return b.progress >= 1.0f; }
+
 // Tables by BuildingKind (costs) and by kind - 4 for the placed kinds.
 extern const int32_t kBuildingCosts[kBuildingKindCount];
 extern const ServiceKind kServiceBudgetLine[kBuildingKindCount - 4];
@@ -257,6 +265,8 @@ float tile_average_height(const City& city, int x, int y);
 float tile_slope(const City& city, int x, int y);
 
 void mark_tile_dirty(City& city, int x, int y);
+// One per-tile map sized to the map and all 0.
+void clear_map(std::vector<float>& map);
 // The per-tile maps as a new or freshly loaded city has them: every map
 // sized and zero, land value 0.5, every tile marked dirty.
 void reset_maps(City& city);
@@ -284,6 +294,10 @@ void remove_buildings_if(City& city, Remove remove) {
 // overflow, which a loaded file could otherwise bring about.
 constexpr int32_t count_day(int32_t days) { return days < INT32_MAX ? days + 1 : days; }
 
-inline bool has_policy(const City& city, int district, DistrictPolicy policy) {
-  return (city.districtPolicy[district] & static_cast<uint8_t>(policy)) != 0;
+// Whether tile (x, y), inside the map, lies in a district whose policies
+// include `policy`.
+inline bool tile_has_policy(const City& city, int x, int y, DistrictPolicy policy) {
+  const uint8_t district = city.tiles[static_cast<size_t>(tile_index(x, y))].district;
+  return district >= 1 && district <= kDistrictCount &&
+         (city.districtPolicy[district] & static_cast<uint8_t>(policy)) != 0;
 }

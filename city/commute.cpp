@@ -43,11 +43,6 @@ int32_t capacity_of(RoadKind road) {
   return kind < 3 ? kRoadCapacity[kind] : 0;
 }
 
-bool district_has(const City& city, int x, int y, DistrictPolicy policy) {
-  const int district = city.tiles[static_cast<size_t>(tile_index(x, y))].district;
-  return district >= 1 && district <= kDistrictCount && has_policy(city, district, policy);
-}
-
 bool bus_stop_near(const City& city, int hx, int hy) {
   for (int y = std::max(0, hy - kTransitReach); y <= std::min(kMapSize - 1, hy + kTransitReach); ++y)
     for (int x = std::max(0, hx - kTransitReach); x <= std::min(kMapSize - 1, hx + kTransitReach); ++x)
@@ -117,7 +112,7 @@ int32_t run_trips(City& city, const Commute& commute, std::vector<Trip>& trips, 
     const Building& work = city.buildings[static_cast<size_t>(work_index)];
 
     if (commute.depot && bus_stop_near(city, home.x, home.y)) {
-      const bool transit_first = district_has(city, home.x, home.y, DistrictPolicy::TransitFirst);
+      const bool transit_first = tile_has_policy(city, home.x, home.y, DistrictPolicy::TransitFirst);
       const float p = transit_first ? kTransitFirstChance : kTransitChance;
       if (p > hash_unit(hash_u32(h + kTransitSalt))) {
         ++rides;
@@ -141,7 +136,7 @@ void add_trucks(City& city) {
     if (b.kind != BuildingKind::Factory || !b.working) continue;
     const int32_t r = adjacent_road_tile(city, b.x, b.y);
     if (r < 0) continue;
-    const float halve = district_has(city, b.x, b.y, DistrictPolicy::NoTrucks) ? 0.5f : 1.0f;
+    const float halve = tile_has_policy(city, b.x, b.y, DistrictPolicy::NoTrucks) ? 0.5f : 1.0f;
     city.trafficVolume[static_cast<size_t>(r)] += static_cast<float>(b.level) * kTruckVolumePerLevel * halve;
   }
 }
@@ -196,11 +191,8 @@ int32_t pick_weighted(const std::vector<int64_t>& cumulative, int64_t value) {
 }
 
 void update_commute_traffic(City& city) {
-  // Sized, then zeroed with a fill of known length, which compiles to a memset.
-  for (std::vector<float>* map : {&city.trafficVolume, &city.trafficDensity}) {
-    map->resize(kTileCount);
-    std::fill_n(map->data(), kTileCount, 0.0f);
-  }
+  clear_map(city.trafficVolume);
+  clear_map(city.trafficDensity);
   city.roadCapacity.resize(kTileCount);
   for (size_t t = 0; t < kTileCount; ++t) city.roadCapacity[t] = capacity_of(city.tiles[t].road);
 

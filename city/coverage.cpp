@@ -31,7 +31,7 @@ constexpr float kRoadTrafficPollution = 0.35f;
 
 // A budget of 50 % gives 0.660, 150 % gives 1.275.
 float budget_strength(const City& city, ServiceKind service) {
-  return std::pow(static_cast<float>(city.serviceBudget[idx(service)]) / 100.0f, 0.6f);
+  return std::pow(static_cast<float>(city.serviceBudget[static_cast<size_t>(service)]) / 100.0f, 0.6f);
 }
 
 // A disc of one radius with a value for each of its offsets, worked out once
@@ -89,29 +89,11 @@ void cover(std::vector<float>& map, const Disc& disc, int cx, int cy) {
   stamp_disc(disc, cx, cy, [cells](size_t t, float v) { cells[t] = std::max(cells[t], v); });
 }
 
-// Sized, then zeroed with a fill of known length, which compiles to a memset.
-void clear_map(std::vector<float>& map) {
-  map.resize(kTileCount);
-  std::fill_n(map.data(), kTileCount, 0.0f);
-}
-
-bool in_smoke_free_district(const City& city, int x, int y) {
-  const int district = city.tiles[static_cast<size_t>(tile_index(x, y))].district;
-  return district >= 1 && district <= kDistrictCount && has_policy(city, district, DistrictPolicy::SmokeFree);
-}
-
 // std::clamp to 0..1 with the same result for every value, NaN included,
 // in a form that compiles to min and max instructions instead of branches.
 float clamp_unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
-// One byte per tile, 1 for a road: the loops below read roads many times over.
-std::vector<uint8_t> road_tiles(const City& city) {
-  std::vector<uint8_t> road(kTileCount);
-  for (size_t t = 0; t < kTileCount; ++t) road[t] = city.tiles[t].road != RoadKind::None;
-  return road;
-}
-
-void add_pollution(City& city, const uint8_t* road) {
+void add_pollution(City& city) {
   float* pollution = city.pollution.data();
   const float plant_r = static_cast<float>(kPlantPollutionRadius);
   const Disc plant = make_disc(kPlantPollutionRadius, [&](float d) { return (1.0f - d / plant_r) * kPlantPollution; });
@@ -121,25 +103,18 @@ void add_pollution(City& city, const uint8_t* road) {
     if (b.kind == BuildingKind::GasPowerPlant) {
       stamp_disc(plant, b.x, b.y, [pollution](size_t t, float v) { pollution[t] += v; });
     } else if (b.kind == BuildingKind::Factory) {
-      const float f = in_smoke_free_district(city, b.x, b.y) ? kSmokeFreeFactor : 1.0f;
+      const float f = tile_has_policy(city, b.x, b.y, DistrictPolicy::SmokeFree) ? kSmokeFreeFactor : 1.0f;
       const float s = static_cast<float>(b.level) * kFactoryPollutionPerLevel * f;
       stamp_disc(factory, b.x, b.y, [pollution, s](size_t t, float v) { pollution[t] += v * s; });
     }
   }
   for (size_t t = 0; t < kTileCount; ++t) {
-    if (road[t]) pollution[t] += city.trafficDensity[t] * kRoadTrafficPollution;
+    if (city.tiles[t].road != RoadKind::None) pollution[t] += city.trafficDensity[t] * kRoadTrafficPollution;
     pollution[t] = clamp_unit(pollution[t]);
   }
 }
 
-// Whether one of the four neighbours inside the map carries a road.
-bool road_beside(const uint8_t* road, int x, int y) {
-  const int t = tile_index(x, y);
-  return (x + 1 < kMapSize && road[t + 1]) | (x > 0 && road[t - 1]) | (y + 1 < kMapSize && road[t + kMapSize]) |
-         (y > 0 && road[t - kMapSize]);
-}
-
-void set_land_value(City& city, const uint8_t* road) {
+void set_land_value(City& city) {
   const float* parks = city.coverage[idx(ServiceKind::Parks)].data();
   const float* education = city.coverage[idx(ServiceKind::Education)].data();
   const float* police = city.coverage[idx(ServiceKind::Police)].data();
@@ -153,7 +128,7 @@ void set_land_value(City& city, const uint8_t* road) {
       float v = terrain >= 1 && terrain <= 4 ? kTerrainLandValue[terrain] : kTerrainLandValue[0];
       v = (parks[t] * 0.25f + v) + education[t] * 0.1f;
       v += (police[t] + fire[t] + health[t]) * 0.08f;
-      if (road_beside(road, x, y)) v += 0.08f;
+      if (road_beside(city, x, y)) v += 0.08f;
       v -= city.pollution[t] * 0.4f;
       v -= city.trafficDensity[t] * 0.2f;
       city.landValue[t] = clamp_unit(v);
@@ -166,7 +141,7 @@ void set_land_value(City& city, const uint8_t* road) {
 void update_service_coverage(City& city) {
   for (std::vector<float>& map : city.coverage) clear_map(map);
   for (const CoverageSpec& spec : kCoverageSpecs) {
-    std::vector<float>& map = city.coverage[idx(spec.service)];
+    std::vector<float>& map = city.coverage[static_cast<size_t>(spec.service)];
     Disc disc;  // made for the first building that needs it
     for (const Building& b : city.buildings) {
       if (b.kind != spec.kind || !b.working) continue;
@@ -183,10 +158,9 @@ void update_service_coverage(City& city) {
 }
 
 void update_pollution_and_land_value(City& city) {
-  const std::vector<uint8_t> road = road_tiles(city);
   clear_map(city.pollution);
-  add_pollution(city, road.data());
-  set_land_value(city, road.data());
+  add_pollution(city);
+  set_land_value(city);
   for (Building& b : city.buildings) b.pollution = city.pollution[static_cast<size_t>(tile_index(b.x, b.y))];
   city.overlayDirty = 1;
 }

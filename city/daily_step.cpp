@@ -28,8 +28,8 @@ void update_weather(City& city) {
 // grown kinds finish in two, silently.
 void advance_construction(City& city) {
   for (Building& b : city.buildings) {
-    if (b.progress >= 1.0f) continue;
-    if (idx(b.kind) < 4) {
+    if (is_built(b)) continue;
+    if (is_grown_kind(b.kind)) {
       b.progress = std::min(1.0f, b.progress + 0.5f);
       continue;
     }

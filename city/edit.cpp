@@ -24,13 +24,11 @@ Tile& tile_at(City& city, int x, int y) { return city.tiles[static_cast<size_t>(
 const Tile& tile_at(const City& city, int x, int y) { return city.tiles[static_cast<size_t>(tile_index(x, y))]; }
 
 bool valid_kind(BuildingKind kind) { return idx(kind) < kBuildingKindCount; }
-bool grown_kind(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::Factory); }
 
 void demolish_building(City& city, int x, int y) {
   const size_t index = static_cast<size_t>(tile_at(city, x, y).building);
   const Building& doomed = city.buildings[index];
-  city.money += kDemolitionRefund * static_cast<double>(kBuildingCosts[idx(doomed.kind)]) *
-                std::max(static_cast<int>(doomed.level), 1);
+  city.money += kDemolitionRefund * building_value(doomed.kind, doomed.level);
   remove_buildings_if(city, [&doomed](const Building& b) { return &b == &doomed; });
   mark_tile_dirty(city, x, y);
   city.buildingsDirty = 1;
@@ -128,7 +126,7 @@ bool can_place_building(const City& city, int x, int y, BuildingKind kind, Event
 
 bool place_building(City& city, int x, int y, BuildingKind kind) {
   if (!valid_kind(kind)) return false;
-  if (grown_kind(kind)) return set_result(city, EventCode::NothingToRemove, false);
+  if (is_grown_kind(kind)) return set_result(city, EventCode::NothingToRemove, false);
   EventCode refusal = EventCode::None;
   if (!can_place_building(city, x, y, kind, &refusal)) return set_result(city, refusal, false);
 

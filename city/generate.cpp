@@ -26,7 +26,7 @@ float corner_height(int c, int r, uint32_t seed) {
 }
 
 void classify_tile(City& city, int x, int y) {
-  Tile& tile = city.tiles[tile_index(x, y)];
+  Tile& tile = city.tiles[static_cast<size_t>(tile_index(x, y))];
   const float dx = static_cast<float>(x) + 0.5f - 48.0f;
   const float dy = static_cast<float>(y) + 0.5f - 48.0f;
   const float d = std::sqrt(dx * dx + dy * dy);
@@ -121,7 +121,7 @@ void city_generate(City& city, uint32_t seed) {
 
   city.heights.assign(kCornerCount, 0.0f);
   for (int r = 0; r < kCornerSize; ++r)
-    for (int c = 0; c < kCornerSize; ++c) city.heights[corner_index(c, r)] = corner_height(c, r, seed);
+    for (int c = 0; c < kCornerSize; ++c) city.heights[static_cast<size_t>(corner_index(c, r))] = corner_height(c, r, seed);
 
   city.tiles.assign(kTileCount, Tile{});
   city.buildings.clear();

@@ -41,11 +41,11 @@ float level_roll(const City& city, int x, int y) {
 bool can_grow_on(const City& city, int x, int y) {
   const Tile& tile = city.tiles[static_cast<size_t>(tile_index(x, y))];
   return tile.zone != ZoneKind::None && tile.building < 0 && tile.road == RoadKind::None && !tile.trees &&
-         tile.terrain != TerrainKind::Rock && tile.terrain != TerrainKind::Water && adjacent_road_tile(city, x, y) >= 0;
+         tile.terrain != TerrainKind::Rock && tile.terrain != TerrainKind::Water && road_beside(city, x, y);
 }
 
 // Chance that the zone grows on a tile of land value `land` today.
-float growth_chance(const City& city, int zone, float land) {
+float growth_chance(const City& city, size_t zone, float land) {
   float p = (city.demand[zone] + 0.25f) * 0.1f * (land + 0.6f);
   if (city.raining) p *= kRainGrowthFactor;
   return std::clamp(p, 0.0f, kMaxGrowthChance);
@@ -53,7 +53,7 @@ float growth_chance(const City& city, int zone, float land) {
 
 bool grows_today(const City& city, int x, int y) {
   const int t = tile_index(x, y);
-  const int zone = static_cast<int>(city.tiles[static_cast<size_t>(t)].zone) - 1;
+  const size_t zone = static_cast<size_t>(city.tiles[static_cast<size_t>(t)].zone) - 1;
   const float land = city.landValue[static_cast<size_t>(t)];
   if (land < kGrowthMinLandValue[zone] || city.demand[zone] < -0.5f) return false;
   return growth_roll(city, x, y) < growth_chance(city, zone, land);
@@ -77,7 +77,7 @@ void change_level(City& city, Building& b) {
   const float u = level_roll(city, b.x, b.y);
   const float land = city.landValue[static_cast<size_t>(tile_index(b.x, b.y))];
   if (b.working && b.happiness >= kLevelUpHappiness && land >= kLevelUpLandValue && b.level < 3 &&
-      city.demand[idx(b.kind)] >= kLevelUpDemand && u < kLevelUpChance) {
+      city.demand[static_cast<size_t>(b.kind)] >= kLevelUpDemand && u < kLevelUpChance) {
     b.level += 1;
     city.buildingsDirty = 1;
   } else if (b.happiness < kLevelDownHappiness && b.level >= 2 && u < kLevelDownChance) {
@@ -105,7 +105,7 @@ void grow_zones(City& city) {
 
 void update_levels(City& city) {
   for (Building& b : city.buildings) {
-    if (b.progress < 1.0f || !is_grown_kind(b.kind)) continue;
+    if (!is_built(b) || !is_grown_kind(b.kind)) continue;
     change_level(city, b);
     // Abandonment is decided apart from the level change of the same day.
     if (b.daysWithoutService >= kAbandonDaysWithoutService || b.unhappyDays >= kAbandonUnhappyDays) {

@@ -26,14 +26,10 @@ constexpr double kStreetUpkeep = 0.6;
 constexpr double kAvenueUpkeep = 1.6;
 constexpr double kBusStopUpkeep = 2.0;
 
-bool is_built(const Building& b) { return b.progress >= 1.0f; }
-// Power and water matter to homes, workplaces and the first four services.
-bool needs_water(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::School); }
-
 int building_tile(const Building& b) { return tile_index(b.x, b.y); }
 
 float coverage_at(const City& city, ServiceKind service, int tile) {
-  return city.coverage[idx(service)][static_cast<size_t>(tile)];
+  return city.coverage[static_cast<size_t>(service)][static_cast<size_t>(tile)];
 }
 
 void count_residents(City& city) {
@@ -111,11 +107,8 @@ float target_happiness(const City& city, const Building& b, float fill) {
   if (b.kind == BuildingKind::Homes)
     h += static_cast<float>(100 - city.zoneTax[0]) * 0.08f - (1.0f - fill) * 15.0f;
 
-  const int district = city.tiles[ti].district;
-  if (district > 0) {
-    if (has_policy(city, district, DistrictPolicy::SmokeFree)) h += 2.0f;
-    if (has_policy(city, district, DistrictPolicy::NoTrucks)) h += 1.0f;
-  }
+  if (tile_has_policy(city, b.x, b.y, DistrictPolicy::SmokeFree)) h += 2.0f;
+  if (tile_has_policy(city, b.x, b.y, DistrictPolicy::NoTrucks)) h += 1.0f;
   if (city.raining) h -= 2.0f;
   return h;
 }
@@ -168,7 +161,7 @@ void clear_city_totals(City& city) {
 
 double district_tax_factor(const City& city, const Building& b) {
   const int district = city.tiles[static_cast<size_t>(building_tile(b))].district;
-  return district > 0 ? kDistrictTaxFactors[city.districtTax[district]] : 1.0;
+  return district > 0 ? kDistrictTaxFactors[city.districtTax[static_cast<size_t>(district)]] : 1.0;
 }
 
 double zone_income_base(const Building& b) {
@@ -223,9 +216,9 @@ void update_budget(City& city) {
     if (is_grown_kind(b.kind)) {
       expenses += static_cast<double>(b.level) * kGrownUpkeepPerLevel;
       if (b.working)
-        income += zone_income_base(b) * static_cast<double>(city.zoneTax[k]) / 100.0 * district_tax_factor(city, b);
+        income += zone_income_base(b) * static_cast<double>(city.zoneTax[static_cast<size_t>(k)]) / 100.0 * district_tax_factor(city, b);
     } else if (k < kBuildingKindCount) {
-      const int line = idx(kServiceBudgetLine[k - 4]);
+      const size_t line = static_cast<size_t>(kServiceBudgetLine[k - 4]);
       expenses += static_cast<double>(city.serviceBudget[line] * kServiceUpkeep[k - 4]) / 100.0;
     }
   }

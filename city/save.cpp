@@ -58,7 +58,7 @@ struct SaveReader {
       return 0;
     }
     uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(data[pos + i]) << (8 * i);
+    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
     pos += static_cast<size_t>(n);
     return v;
   }

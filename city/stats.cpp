@@ -6,7 +6,7 @@ namespace {
 
 float share(float value, float goal) { return std::min(1.0f, value / goal); }
 
-int32_t working(const CityStats& s, BuildingKind kind) { return s.workingBuildings[idx(kind)]; }
+int32_t working(const CityStats& s, BuildingKind kind) { return s.workingBuildings[static_cast<size_t>(kind)]; }
 
 float roads(const CityStats& s) { return static_cast<float>(s.streets + s.avenues); }
 float people(const CityStats& s) { return static_cast<float>(s.population); }
@@ -97,8 +97,8 @@ CityStats city_stats(const City& city) {
   s.trafficAverage = road_tiles > 0 ? density_sum / static_cast<float>(road_tiles) : 0.0f;
 
   for (const Building& b : city.buildings) {
-    if (b.progress < 1.0f || !b.working || idx(b.kind) >= kBuildingKindCount) continue;
-    ++s.workingBuildings[idx(b.kind)];
+    if (!is_built(b) || !b.working || idx(b.kind) >= kBuildingKindCount) continue;
+    ++s.workingBuildings[static_cast<size_t>(b.kind)];
     if (b.kind == BuildingKind::Park) ++s.workingParks;
   }
   return s;

@@ -27,13 +27,6 @@ const UtilitySourceSpec* source_spec(BuildingKind kind) {
   return idx(kind) < kBuildingKindCount ? by_kind[static_cast<size_t>(idx(kind))] : nullptr;
 }
 
-bool is_built(const Building& b) { return b.progress >= 1.0f; }
-
-// Parks and the producing kinds need neither power nor water.
-bool needs_nothing(BuildingKind kind) { return kind == BuildingKind::Park || source_spec(kind) != nullptr; }
-// Homes, workplaces and the services up to the school need water as well as power.
-bool needs_water(BuildingKind kind) { return idx(kind) <= idx(BuildingKind::School); }
-
 // The sources of one utility during one run, and per tile the source that
 // would serve a building there while every source still has capacity.
 struct Supply {
@@ -175,8 +168,7 @@ void paint_radius(Supply& supply, std::vector<float>& reach, int r) {
 void prepare_supply(Supply& supply, std::vector<float>& reach, std::vector<uint32_t>& keys) {
   supply.nearest.resize(kTileCount);
   fill_no_source(supply.nearest.data(), kTileCount);
-  reach.resize(kTileCount);
-  std::fill_n(reach.data(), kTileCount, 0.0f);
+  clear_map(reach);
   std::vector<int32_t> radii;
   for (const UtilitySource& s : supply.sources)
     if (std::find(radii.begin(), radii.end(), s.radius) == radii.end()) radii.push_back(s.radius);
@@ -215,8 +207,10 @@ int32_t adjacent_road_tile(const City& city, int x, int y) {
   return -1;
 }
 
+bool road_beside(const City& city, int x, int y) { return adjacent_road_tile(city, x, y) >= 0; }
+
 void update_road_access(City& city) {
-  for (Building& b : city.buildings) b.roadAccess = adjacent_road_tile(city, b.x, b.y) >= 0 ? 1 : 0;
+  for (Building& b : city.buildings) b.roadAccess = road_beside(city, b.x, b.y) ? 1 : 0;
 }
 
 void update_utilities(City& city) {
@@ -235,7 +229,7 @@ void update_utilities(City& city) {
 
   for (Building& b : city.buildings) {
     const bool built = is_built(b);
-    if (needs_nothing(b.kind)) {
+    if (!needs_power(b.kind)) {
       b.powered = b.watered = 1;
       b.working = built && b.roadAccess ? 1 : 0;
     } else if (!built) {

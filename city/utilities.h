@@ -30,6 +30,9 @@ extern const UtilitySourceSpec kUtilitySourceSpecs[4];
 // or -1. The tile itself is not considered.
 int32_t adjacent_road_tile(const City& city, int x, int y);
 
+// Whether one of the four neighbours inside the map carries a road.
+bool road_beside(const City& city, int x, int y);
+
 // Sets every building's roadAccess from its four neighbours.
 void update_road_access(City& city);
 

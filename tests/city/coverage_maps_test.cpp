@@ -55,7 +55,7 @@ Maps reference_maps(const City& city) {
       each_in_disc(b.x, b.y, 12, [&](int t, float d) { out.pollution[t] += (1.0f - d / 12.0f) * 0.9f; });
     if (b.kind == BuildingKind::Factory) {
       const int district = city.tiles[tile_index(b.x, b.y)].district;
-      const bool smoke_free = district >= 1 && has_policy(city, district, DistrictPolicy::SmokeFree);
+      const bool smoke_free = district >= 1 && (city.districtPolicy[district] & 1) != 0;
       const float s = static_cast<float>(b.level) * 0.22f * (smoke_free ? 0.4f : 1.0f);
       each_in_disc(b.x, b.y, 4, [&](int t, float d) { out.pollution[t] += (1.0f - d * 0.25f) * s; });
     }
