@@ -5,7 +5,7 @@
 
 #include "city/utilities.h"
 
-const CoverageSpec kCoverageSpecs[6] = {
+const ServiceReach kCoverageSpecs[6] = {
     // service               building kind                radius
     {ServiceKind::Police, BuildingKind::PoliceStation, 14},
     {ServiceKind::Fire, BuildingKind::FireStation, 14},
@@ -140,12 +140,12 @@ void set_land_value(City& city) {
 
 void update_service_coverage(City& city) {
   for (std::vector<float>& map : city.coverage) clear_map(map);
-  for (const CoverageSpec& spec : kCoverageSpecs) {
-    std::vector<float>& map = city.coverage[static_cast<size_t>(spec.service)];
+  for (const ServiceReach& reach : kCoverageSpecs) {
+    std::vector<float>& map = city.coverage[static_cast<size_t>(reach.service)];
     Disc disc;  // made for the first building that needs it
     for (const Building& b : city.buildings) {
-      if (b.kind != spec.kind || !b.working) continue;
-      if (disc.value.empty()) disc = cover_disc(spec.radius, 1.0f, budget_strength(city, spec.service));
+      if (b.kind != reach.kind || !b.working) continue;
+      if (disc.value.empty()) disc = cover_disc(reach.radius, 1.0f, budget_strength(city, reach.service));
       cover(map, disc, b.x, b.y);
     }
   }

@@ -9,12 +9,13 @@
 
 #include "city/city.h"
 
-struct CoverageSpec {
+// A covering service, the building kind that provides it and its reach.
+struct ServiceReach {
   ServiceKind service;
   BuildingKind kind;
   int32_t radius;  // tiles
 };
-extern const CoverageSpec kCoverageSpecs[6];
+extern const ServiceReach kCoverageSpecs[6];
 
 // Base land value by TerrainKind.
 extern const float kTerrainLandValue[5];

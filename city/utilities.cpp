@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-const UtilitySourceSpec kUtilitySourceSpecs[4] = {
+const UtilityOutput kUtilitySourceSpecs[4] = {
     // kind                        power  capacity radius
     {BuildingKind::GasPowerPlant, true, 150, 30},
     {BuildingKind::SolarFarm, true, 45, 16},
@@ -16,12 +16,12 @@ const UtilitySourceSpec kUtilitySourceSpecs[4] = {
 
 namespace {
 
-// The spec of a producing kind, or nullptr; indexed by kind, as it is asked
+// The output of a producing kind, or nullptr; indexed by kind, as it is asked
 // for every building.
-const UtilitySourceSpec* source_spec(BuildingKind kind) {
-  static const std::array<const UtilitySourceSpec*, kBuildingKindCount> by_kind = [] {
-    std::array<const UtilitySourceSpec*, kBuildingKindCount> table{};
-    for (const UtilitySourceSpec& spec : kUtilitySourceSpecs) table[static_cast<size_t>(idx(spec.kind))] = &spec;
+const UtilityOutput* utility_output(BuildingKind kind) {
+  static const std::array<const UtilityOutput*, kBuildingKindCount> by_kind = [] {
+    std::array<const UtilityOutput*, kBuildingKindCount> table{};
+    for (const UtilityOutput& output : kUtilitySourceSpecs) table[static_cast<size_t>(idx(output.kind))] = &output;
     return table;
   }();
   return idx(kind) < kBuildingKindCount ? by_kind[static_cast<size_t>(idx(kind))] : nullptr;
@@ -219,9 +219,9 @@ void update_utilities(City& city) {
   Supply power;
   Supply water;
   for (const Building& b : city.buildings) {
-    const UtilitySourceSpec* spec = source_spec(b.kind);
-    if (spec == nullptr || !is_built(b) || !b.roadAccess) continue;
-    (spec->suppliesPower ? power : water).sources.push_back(UtilitySource{b.x, b.y, spec->capacity, spec->radius});
+    const UtilityOutput* output = utility_output(b.kind);
+    if (output == nullptr || !is_built(b) || !b.roadAccess) continue;
+    (output->supplies_power ? power : water).sources.push_back(UtilitySource{b.x, b.y, output->capacity, output->radius});
   }
   std::vector<uint32_t> keys;
   prepare_supply(power, city.powerCoverage, keys);

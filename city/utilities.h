@@ -17,13 +17,15 @@ struct UtilitySource {
   int32_t radius = 0;        // Chebyshev reach in tiles
 };
 
-struct UtilitySourceSpec {
+// What a producing kind supplies: power or water, to how many buildings
+// and how far.
+struct UtilityOutput {
   BuildingKind kind;
-  bool suppliesPower;  // false: supplies water
+  bool supplies_power;  // false: supplies water
   int32_t capacity;
   int32_t radius;
 };
-extern const UtilitySourceSpec kUtilitySourceSpecs[4];
+extern const UtilityOutput kUtilitySourceSpecs[4];
 
 // Tile index of the first neighbour, in the order +x, -x, +y, -y used
 // throughout the simulation, that lies inside the map and carries a road,

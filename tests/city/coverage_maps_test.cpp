@@ -32,13 +32,13 @@ Maps reference_maps(const City& city) {
   const auto strength = [&](ServiceKind s) {
     return std::pow(static_cast<float>(city.serviceBudget[idx(s)]) / 100.0f, 0.6f);
   };
-  for (const CoverageSpec& spec : kCoverageSpecs) {
-    std::vector<float>& map = out.coverage[idx(spec.service)];
-    const float r = static_cast<float>(spec.radius);
+  for (const ServiceReach& reach : kCoverageSpecs) {
+    std::vector<float>& map = out.coverage[idx(reach.service)];
+    const float r = static_cast<float>(reach.radius);
     for (const Building& b : city.buildings)
-      if (b.kind == spec.kind && b.working)
-        each_in_disc(b.x, b.y, spec.radius, [&](int t, float d) {
-          map[t] = std::max(map[t], 1.0f * (1.0f - d / r) * strength(spec.service));
+      if (b.kind == reach.kind && b.working)
+        each_in_disc(b.x, b.y, reach.radius, [&](int t, float d) {
+          map[t] = std::max(map[t], 1.0f * (1.0f - d / r) * strength(reach.service));
         });
   }
   std::vector<float>& transit = out.coverage[idx(ServiceKind::Transit)];

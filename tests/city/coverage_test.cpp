@@ -47,17 +47,17 @@ TEST(UpdateServiceCoverage, StrengthFollowsTheBudget) {
 }
 
 TEST(UpdateServiceCoverage, RadiusByService) {
-  for (const CoverageSpec& spec : kCoverageSpecs) {
-    SCOPED_TRACE(idx(spec.kind));
+  for (const ServiceReach& reach : kCoverageSpecs) {
+    SCOPED_TRACE(idx(reach.kind));
     City city = make_flat_city();
-    add_working(city, spec.kind, 48, 48);
-    const int idle = add_working(city, spec.kind, 10, 10);
+    add_working(city, reach.kind, 48, 48);
+    const int idle = add_working(city, reach.kind, 10, 10);
     city.buildings[idle].working = 0;
     update_service_coverage(city);
-    const float step = 1.0f / static_cast<float>(spec.radius);
-    EXPECT_NEAR(coverage_at(city, spec.service, 48 + spec.radius - 1, 48), step, 1e-5f);
-    EXPECT_EQ(coverage_at(city, spec.service, 48 + spec.radius, 48), 0.0f);
-    EXPECT_EQ(coverage_at(city, spec.service, 10, 10), 0.0f);
+    const float step = 1.0f / static_cast<float>(reach.radius);
+    EXPECT_NEAR(coverage_at(city, reach.service, 48 + reach.radius - 1, 48), step, 1e-5f);
+    EXPECT_EQ(coverage_at(city, reach.service, 48 + reach.radius, 48), 0.0f);
+    EXPECT_EQ(coverage_at(city, reach.service, 10, 10), 0.0f);
   }
 }
 
