@@ -281,6 +281,7 @@ bool inside_mask(float x, float y) {
 // One polyline segment from p to q, with what its nearest-point test needs.
 struct RoadSegment {
   float px, py, dx, dy, len2;  // p, q - p, |q - p|^2
+  float qx, qy;                // p + (q - p), the point where t = 1
   float along, dalong;         // p's road distance, q's minus p's
   float x0, y0, x1, y1;        // bounding box
 };
@@ -291,8 +292,8 @@ std::vector<RoadSegment> road_segments(const std::vector<LogoRoadPoint>& points)
     const LogoRoadPoint& p = points[k];
     const LogoRoadPoint& q = points[k + 1];
     const float dx = q.x - p.x, dy = q.y - p.y;
-    segments.push_back({p.x, p.y, dx, dy, dx * dx + dy * dy, p.along, q.along - p.along, std::min(p.x, q.x),
-                        std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
+    segments.push_back({p.x, p.y, dx, dy, dx * dx + dy * dy, p.x + dx, p.y + dy, p.along, q.along - p.along,
+                        std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
   }
   return segments;
 }
@@ -303,17 +304,30 @@ struct RoadHit {
   float along = 0.0f;
 };
 
-// The exact test of one segment; only a strictly nearer point replaces the
-// hit, so of equally near segments the earlier one stays.
-inline void test_segment(const RoadSegment& s, float x, float y, RoadHit* hit) {
-  float t = 0.0f;
-  if (s.len2 != 0.0f) t = clamp01(((x - s.px) * s.dx + (y - s.py) * s.dy) / s.len2);
-  const float ex = x - (s.px + t * s.dx);
-  const float ey = y - (s.py + t * s.dy);
+void keep_nearer(float ex, float ey, float along, RoadHit* hit) {
   const float d2 = ex * ex + ey * ey;
   if (d2 < hit->d2) {
     hit->d2 = d2;
-    hit->along = s.along + s.dalong * t;
+    hit->along = along;
+  }
+}
+
+// The exact test of one segment; only a strictly nearer point replaces the
+// hit, so of equally near segments the earlier one stays. The nearest point
+// is p + t (q - p) with t the projection dot / len2 clamped to 0..1 (0 for
+// a segment of no length), worked out in full only strictly between: the
+// quotient of dot <= 0 clamps to 0 (or to -0, which gives the same point
+// and road distance) and that of dot >= len2 to 1, where the point and its
+// road distance are p and p's, or qx, qy and along + dalong.
+inline void test_segment(const RoadSegment& s, float x, float y, RoadHit* hit) {
+  const float dot = (x - s.px) * s.dx + (y - s.py) * s.dy;
+  if (dot <= 0.0f) {
+    keep_nearer(x - s.px, y - s.py, s.along, hit);
+  } else if (dot >= s.len2) {
+    keep_nearer(x - s.qx, y - s.qy, s.along + s.dalong, hit);
+  } else {
+    const float t = dot / s.len2;
+    keep_nearer(x - (s.px + t * s.dx), y - (s.py + t * s.dy), s.along + s.dalong * t, hit);
   }
 }
 
@@ -389,7 +403,7 @@ uint8_t to_byte(float v) {
 }
 
 // The picture at `size` pixels, `samples` per axis, with what depends on
-// one sample column or one sample row worked out beforehand.
+// one sample column or one sample row alone worked out beforehand.
 struct LogoPainter {
   int size = 0;
   int samples = 0;
@@ -415,21 +429,30 @@ CanvasRect sample_rect(const LogoPainter& painter, const PixelArea& a) {
           painter.columns[static_cast<size_t>(a.x1) * s - 1].x, painter.rows[static_cast<size_t>(a.y1) * s - 1].y};
 }
 
-Rgb sample_color(const LogoPainter& painter, const Candidates& near, const SampleColumn& column, const SampleRow& row) {
+// The candidate segments of one pixel, side by side.
+struct NearSegments {
+  int count = 0;
+  RoadSegment segments[kLogoRoadPointCount - 1];
+};
+
+// One sample: the opaque layer on top, or the sky and sun, then the road.
+Rgb sample_color(const NearSegments& near, const SampleColumn& column, const SampleRow& row) {
   Rgb c;
   if (!opaque_color(column, row, &c)) {
     c = row.sky;
     paint_sun(c, column.x, row.y);
   }
   RoadHit hit;
-  for (int n = 0; n < near.count; ++n) test_segment(painter.segments[near.index[n]], column.x, row.y, &hit);
+  for (int n = 0; n < near.count; ++n) test_segment(near.segments[n], column.x, row.y, &hit);
   if (hit.d2 < kRoadReach * kRoadReach) paint_road(c, hit);
   return c;
 }
 
 // Sums the pixel's samples inside the mask, row by row, left to right.
-void paint_pixel(const LogoPainter& painter, int px, int py, const Candidates& near) {
+void paint_pixel(const LogoPainter& painter, int px, int py, const Candidates& candidates) {
   const size_t s = static_cast<size_t>(painter.samples);
+  NearSegments near;
+  for (int n = 0; n < candidates.count; ++n) near.segments[near.count++] = painter.segments[candidates.index[n]];
   Rgb sum = {0.0f, 0.0f, 0.0f};
   int count = 0;
   const SampleColumn* columns = &painter.columns[static_cast<size_t>(px) * s];
@@ -438,7 +461,7 @@ void paint_pixel(const LogoPainter& painter, int px, int py, const Candidates& n
     for (size_t i = 0; i < s; ++i) {
       const SampleColumn& column = columns[i];
       if (!row.within_mask && !inside_mask(column.x, row.y)) continue;
-      const Rgb c = sample_color(painter, near, column, row);
+      const Rgb c = sample_color(near, column, row);
       sum.r += c.r;
       sum.g += c.g;
       sum.b += c.b;
@@ -455,10 +478,11 @@ void paint_pixel(const LogoPainter& painter, int px, int py, const Candidates& n
   out[3] = static_cast<uint8_t>(count * 255 / static_cast<int>(s * s));
 }
 
-// Paints the area's pixels, whose nearest road points lie on the segments
-// of `from`: narrows the road to the area, then halves the area along its
-// longer side, down to single pixels. Pixels are independent, so the order
-// in which they are painted changes no byte.
+// Paints the area's pixels; `from` holds every segment that can be the
+// nearest one, within the glow's reach, for a sample of the area. Narrows
+// that to the area, then paints its quarters the same way, down to single
+// pixels. Pixels are independent, so the order in which they are
+// painted changes no byte.
 void paint_area(const LogoPainter& painter, const PixelArea& area, const Candidates& from) {
   Candidates near;
   if (from.count > 1) {
@@ -466,17 +490,15 @@ void paint_area(const LogoPainter& painter, const PixelArea& area, const Candida
   } else {
     near = from;  // one segment is tested as cheaply as it is bounded
   }
-  const int width = area.x1 - area.x0, height = area.y1 - area.y0;
-  if (width == 1 && height == 1) {
+  if (area.x1 - area.x0 == 1 && area.y1 - area.y0 == 1) {
     paint_pixel(painter, area.x0, area.y0, near);
-  } else if (width >= height) {
-    const int mid = area.x0 + width / 2;
-    paint_area(painter, {area.x0, area.y0, mid, area.y1}, near);
-    paint_area(painter, {mid, area.y0, area.x1, area.y1}, near);
-  } else {
-    const int mid = area.y0 + height / 2;
-    paint_area(painter, {area.x0, area.y0, area.x1, mid}, near);
-    paint_area(painter, {area.x0, mid, area.x1, area.y1}, near);
+    return;
+  }
+  const int mx = (area.x0 + area.x1 + 1) / 2, my = (area.y0 + area.y1 + 1) / 2;
+  const PixelArea quarters[4] = {
+      {area.x0, area.y0, mx, my}, {mx, area.y0, area.x1, my}, {area.x0, my, mx, area.y1}, {mx, my, area.x1, area.y1}};
+  for (const PixelArea& quarter : quarters) {
+    if (quarter.x0 < quarter.x1 && quarter.y0 < quarter.y1) paint_area(painter, quarter, near);
   }
 }
 
