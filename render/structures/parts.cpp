@@ -227,3 +227,31 @@ void add_box_parts(std::vector<MeshVertex>& out, const Vec3& origin, const BoxPa
     }
   }
 }
+
+void add_model_parts(std::vector<MeshVertex>& out, const Vec3& origin, const ModelPart* parts, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const ModelPart& p = parts[i];
+    const Vec3 a = origin + p.at[0], b = origin + p.at[1];
+    switch (p.kind) {
+      case PartKind::Box: mesh_add_box(out, a, b, p.colour, p.material, p.emissive); break;
+      case PartKind::FlatRect: add_flat_rect(out, a.x, b.x, a.z, b.z, a.y, p.colour, p.material); break;
+      case PartKind::Quad:
+        mesh_add_quad(out, a, b, origin + p.at[2], origin + p.at[3], p.normal, p.colour, p.emissive, p.material);
+        break;
+      case PartKind::Cylinder:
+        add_cylinder(out, a, p.size[0], p.size[1], p.size[2], p.sides, p.colour, p.material, p.emissive);
+        break;
+      case PartKind::Flag: add_flag(out, a.x, a.y, a.z); break;
+      case PartKind::Bench: add_bench(out, a.x, a.y, a.z); break;
+      case PartKind::StreetLamp: add_street_lamp(out, a.x, a.y, a.z); break;
+      case PartKind::WarningLight: add_warning_light(out, a); break;
+      case PartKind::RooftopUnit: add_rooftop_unit(out, a.x, a.y, a.z, p.size[0], p.size[1], p.size[2]); break;
+      case PartKind::RailingX: add_railing_x(out, a.x, b.x, a.y, a.z, p.size[0], p.colour); break;
+      case PartKind::RailingZ: add_railing_z(out, a.x, a.y, a.z, b.z, p.colour); break;
+      case PartKind::FenceRing: add_fence_ring(out, a.x, b.x, a.z, b.z, a.y, p.size[0], p.colour); break;
+      case PartKind::WaterTank: add_water_tank(out, a.x, a.y, a.z, p.size[0], p.size[1]); break;
+      case PartKind::StorageTank: add_storage_tank(out, a.x, a.y, a.z, p.size[0], p.size[1], p.colour); break;
+      case PartKind::Balcony: add_balcony(out, a.x, b.x, a.z, a.y, p.size[0], p.colour); break;
+    }
+  }
+}

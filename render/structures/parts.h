@@ -146,3 +146,98 @@ template <std::size_t N>
 void add_box_parts(std::vector<MeshVertex>& out, const Vec3& origin, const BoxPart (&parts)[N]) {
   add_box_parts(out, origin, parts, N);
 }
+
+// Mixed model tables. A fixed model that is more than boxes (cylinders,
+// quads, flags, lamps, railings, tanks) lists every part as one row of a
+// single table, in the order the parts are drawn, each row made by one of
+// the `part::` functions below so that it reads like the model's parts list.
+enum class PartKind {
+  Box,           // mesh_add_box from at[0] to at[1]
+  FlatRect,      // add_flat_rect over x at[0].x..at[1].x, z at[0].z..at[1].z, at height at[0].y
+  Quad,          // mesh_add_quad at[0], at[1], at[2], at[3] with `normal`
+  Cylinder,      // add_cylinder on base at[0]: radius size[0] at the base to size[2] at the top, height size[1]
+  Flag,          // add_flag hanging from at[0]
+  Bench,         // add_bench centred on at[0]
+  StreetLamp,    // add_street_lamp at its foot at[0]
+  WarningLight,  // add_warning_light on at[0]
+  RooftopUnit,   // add_rooftop_unit on at[0]: width, height, depth in size
+  RailingX,      // add_railing_x from at[0].x to at[1].x at height at[0].y, depth at[0].z; height size[0]
+  RailingZ,      // add_railing_z from at[0].z to at[1].z at x at[0].x, height at[0].y
+  FenceRing,     // add_fence_ring over at[0].x..at[1].x, at[0].z..at[1].z from at[0].y; height size[0]
+  WaterTank,     // add_water_tank on at[0]: radius size[0], height size[1]
+  StorageTank,   // add_storage_tank on at[0]: radius size[0], height size[1]
+  Balcony,       // add_balcony over at[0].x..at[1].x on the face z = at[0].z, floor at[0].y; depth size[0]
+};
+
+// One row of a mixed model table. Points are offsets from the model's
+// origin; the fields a kind does not name are not read.
+struct ModelPart {
+  PartKind kind;
+  Vec3 at[4];
+  Vec3 normal;
+  float size[3];
+  int sides;
+  Vec3 colour;
+  MaterialId material;
+  float emissive;
+};
+
+namespace part {
+
+constexpr ModelPart box(Span x, Span y, Span z, const Vec3& colour, MaterialId material, float emissive) {
+  return {PartKind::Box, {{x.from, y.from, z.from}, {x.to, y.to, z.to}, {}, {}}, {}, {}, 0, colour, material, emissive};
+}
+constexpr ModelPart flat_rect(Span x, float y, Span z, const Vec3& colour, MaterialId material) {
+  return {PartKind::FlatRect, {{x.from, y, z.from}, {x.to, y, z.to}, {}, {}}, {}, {}, 0, colour, material, 0.0f};
+}
+constexpr ModelPart quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal,
+                         const Vec3& colour, MaterialId material, float emissive) {
+  return {PartKind::Quad, {a, b, c, d}, normal, {}, 0, colour, material, emissive};
+}
+// A frustum on `base` whose radius runs from radius.from at the base to
+// radius.to at the top, `height` high, in `sides` sides.
+constexpr ModelPart cylinder(const Vec3& base, Span radius, float height, int sides, const Vec3& colour,
+                             MaterialId material, float emissive) {
+  return {PartKind::Cylinder, {base, {}, {}, {}}, {}, {radius.from, height, radius.to}, sides, colour, material,
+          emissive};
+}
+constexpr ModelPart at_point(PartKind kind, const Vec3& at) {
+  return {kind, {at, {}, {}, {}}, {}, {}, 0, {}, MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart flag(const Vec3& top_left) { return at_point(PartKind::Flag, top_left); }
+constexpr ModelPart bench(const Vec3& centre) { return at_point(PartKind::Bench, centre); }
+constexpr ModelPart street_lamp(const Vec3& foot) { return at_point(PartKind::StreetLamp, foot); }
+constexpr ModelPart warning_light(const Vec3& at) { return at_point(PartKind::WarningLight, at); }
+constexpr ModelPart rooftop_unit(const Vec3& base, float width, float height, float depth) {
+  return {PartKind::RooftopUnit, {base, {}, {}, {}}, {}, {width, height, depth}, 0, {}, MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart railing_x(Span x, float y, float z, float height, const Vec3& colour) {
+  return {PartKind::RailingX, {{x.from, y, z}, {x.to, y, z}, {}, {}}, {}, {height, 0, 0}, 0, colour,
+          MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart railing_z(float x, float y, Span z, const Vec3& colour) {
+  return {PartKind::RailingZ, {{x, y, z.from}, {x, y, z.to}, {}, {}}, {}, {}, 0, colour, MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart fence_ring(Span x, Span z, float y, float height, const Vec3& colour) {
+  return {PartKind::FenceRing, {{x.from, y, z.from}, {x.to, y, z.to}, {}, {}}, {}, {height, 0, 0}, 0, colour,
+          MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart water_tank(const Vec3& base, float radius, float height) {
+  return {PartKind::WaterTank, {base, {}, {}, {}}, {}, {radius, height, 0}, 0, {}, MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart storage_tank(const Vec3& base, float radius, float height, const Vec3& colour) {
+  return {PartKind::StorageTank, {base, {}, {}, {}}, {}, {radius, height, 0}, 0, colour, MaterialId::Plain, 0.0f};
+}
+constexpr ModelPart balcony(Span x, float z, float y, float depth, const Vec3& colour) {
+  return {PartKind::Balcony, {{x.from, y, z}, {x.to, y, z}, {}, {}}, {}, {depth, 0, 0}, 0, colour,
+          MaterialId::Plain, 0.0f};
+}
+
+}  // namespace part
+
+// Appends the rows in order, each offset by `origin`.
+void add_model_parts(std::vector<MeshVertex>& out, const Vec3& origin, const ModelPart* parts, std::size_t count);
+template <std::size_t N>
+void add_model_parts(std::vector<MeshVertex>& out, const Vec3& origin, const ModelPart (&parts)[N]) {
+  add_model_parts(out, origin, parts, N);
+}
