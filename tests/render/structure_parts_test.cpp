@@ -373,6 +373,48 @@ TEST(BoxParts, RowsInOrderOffsetByTheOrigin) {
   EXPECT_TRUE(mesh_test::same_bytes(mesh, expected));
 }
 
+// Every kind of mixed row draws what its part builder draws, at the origin
+// plus the row's offsets, in the order of the rows.
+TEST(ModelParts, EachKindIsItsBuilderOffsetByTheOrigin) {
+  const ModelPart rows[] = {
+      part::box({0, 1}, {0, 2}, {0, 3}, kColour, MaterialId::Wall, 0.5f),
+      part::flat_rect({-1, 1}, 0.7f, {-2, 2}, kWhite, MaterialId::Terrain),
+      part::quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, kColour, MaterialId::Glass, 0.25f),
+      part::cylinder({1, 2, 3}, {0.8f, 0.5f}, 4, 6, kColour, MaterialId::Roof, 0.75f),
+      part::flag({1, 9, 2}),
+      part::bench({0.5f, 0, -1}),
+      part::street_lamp({-3, 0.2f, 3}),
+      part::warning_light({0, 5, 0}),
+      part::rooftop_unit({1, 6, -1}, 1.8f, 1.1f, 1.3f),
+      part::railing_x({-2, 2}, 0.6f, 3, 1.2f, kColour),
+      part::railing_z(-3, 0.6f, {-1, 2}, kWhite),
+      part::fence_ring({-3, 3}, {-2, 2}, 10, 0.9f, kColour),
+      part::water_tank({1, 10, -1}, 0.8f, 1.6f),
+      part::storage_tank({-2, 0, 1}, 1.7f, 9, kWhite),
+      part::balcony({-2, 2}, 3.2f, 3.3f, 0.8f, kColour),
+  };
+  const Vec3 o{10, 20, 30};
+  const Mesh mesh = build([&](Mesh& m) { add_model_parts(m, o, rows); });
+  Mesh expected;
+  mesh_add_box(expected, o, o + Vec3{1, 2, 3}, kColour, MaterialId::Wall, 0.5f);
+  add_flat_rect(expected, 9, 11, 28, 32, 20.7f, kWhite, MaterialId::Terrain);
+  mesh_add_quad(expected, o, o + Vec3{1, 0, 0}, o + Vec3{1, 1, 0}, o + Vec3{0, 1, 0}, {0, 0, 1}, kColour, 0.25f,
+                MaterialId::Glass);
+  add_cylinder(expected, o + Vec3{1, 2, 3}, 0.8f, 4, 0.5f, 6, kColour, MaterialId::Roof, 0.75f);
+  add_flag(expected, 11, 29, 32);
+  add_bench(expected, 10.5f, 20, 29);
+  add_street_lamp(expected, 7, 20.2f, 33);
+  add_warning_light(expected, {10, 25, 30});
+  add_rooftop_unit(expected, 11, 26, 29, 1.8f, 1.1f, 1.3f);
+  add_railing_x(expected, 8, 12, 20.6f, 33, 1.2f, kColour);
+  add_railing_z(expected, 7, 20.6f, 29, 32, kWhite);
+  add_fence_ring(expected, 7, 13, 28, 32, 30, 0.9f, kColour);
+  add_water_tank(expected, 11, 30, 29, 0.8f, 1.6f);
+  add_storage_tank(expected, 8, 20, 31, 1.7f, 9, kWhite);
+  add_balcony(expected, 8, 12, 33.2f, 23.3f, 0.8f, kColour);
+  EXPECT_TRUE(mesh_test::same_bytes(mesh, expected));
+}
+
 TEST(Palettes, FacadePickTruncatesAndStaysInTheTable) {
   EXPECT_EQ(facade_colour(LotRand{0.0f}), kFacadeColours[0]);
   EXPECT_EQ(facade_colour(LotRand{1.0f}), kFacadeColours[4]);
