@@ -1,0 +1,40 @@
+// A 2D renderer with a text engine on the test context, and reads of the
+// drawn pixels in the renderer's own coordinates (origin top-left).
+#pragma once
+
+#include "engine/ui.h"
+#include "gl/gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class UiGlTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string log;
+    ASSERT_TRUE(text_init(&engine_, &log)) << log;
+    ASSERT_TRUE(ui_init(&ui_, &engine_, &log)) << log;
+  }
+
+  void TearDown() override {
+    ui_destroy(&ui_);
+    text_shutdown(&engine_);
+    GlTest::TearDown();
+  }
+
+  void clear(float r, float g, float b) {
+    gl::glClearColor(r, g, b, 1.0f);
+    gl::glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  void begin(const UiInput& input = UiInput{}) { ui_begin_frame(&ui_, kWidth, kHeight, &input); }
+
+  // The pixel whose top-left corner is (x, y) in UI pixels.
+  Rgb8 ui_pixel(int x, int y) { return read_pixel(x, kHeight - 1 - y); }
+
+  TextEngine engine_;
+  UiRenderer ui_;
+};
