@@ -1,10 +1,9 @@
 // Text textures: a miss (shape, render, upload), a hit, and one frame's
 // worth of HUD labels that are all cached. Needs a display for the hidden
 // GL window (scripts/test.sh starts Xvfb; set DISPLAY when running alone).
-#include "engine/gl_loader.h"
 #include "engine/text.h"
+#include "engine/bench_gl_context.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,11 +14,8 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kFrameLabels = 150;
 
-// One hidden window with a current OpenGL 3.3 core context and a text
-// engine, shared by every benchmark of the run.
+// A text engine on the shared context, for every benchmark of the run.
 struct TextBench {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   TextEngine engine;
   bool ready = false;
 };
@@ -29,16 +25,7 @@ TextBench* text_bench() {
   static bool tried = false;
   if (tried) return bench.ready ? &bench : nullptr;
   tried = true;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  bench.window = SDL_CreateWindow("text bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!bench.window) return nullptr;
-  bench.context = SDL_GL_CreateContext(bench.window);
-  if (!bench.context || !gl_load_functions()) return nullptr;
-  bench.ready = text_init(&bench.engine, nullptr);
+  bench.ready = bench_gl_context() && text_init(&bench.engine, nullptr);
   return bench.ready ? &bench : nullptr;
 }
 

@@ -1,0 +1,98 @@
+// A busy 2D frame: 2,000 rectangles and 150 cached texts, built by the
+// drawing calls alone and then drawn whole through ui_flush into a
+// 1280 x 720 target (with glFinish, so that the driver's work is counted).
+// Needs a display for the hidden GL window.
+#include "engine/ui.h"
+#include "engine/bench_gl_context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 720;
+constexpr int kFrameRects = 2000;
+constexpr int kFrameTexts = 150;
+
+struct UiBench {
+  TextEngine text;
+  UiRenderer ui;
+  GLuint framebuffer = 0;
+  GLuint target = 0;
+  std::vector<std::string> labels;
+  bool ready = false;
+};
+
+bool open_target(UiBench* b) {
+  gl::glGenTextures(1, &b->target);
+  gl::glBindTexture(GL_TEXTURE_2D, b->target);
+  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl::glBindTexture(GL_TEXTURE_2D, 0);
+  gl::glGenFramebuffers(1, &b->framebuffer);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, b->framebuffer);
+  gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b->target, 0);
+  gl::glViewport(0, 0, kScreenW, kScreenH);
+  return gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+UiBench* ui_bench(benchmark::State& state) {
+  static UiBench bench;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    bench.ready = bench_gl_context() && text_init(&bench.text, nullptr) && ui_init(&bench.ui, &bench.text, nullptr) &&
+                  open_target(&bench);
+    for (int i = 0; i < kFrameTexts; ++i) bench.labels.push_back("Citizens " + std::to_string(i * 37));
+  }
+  if (!bench.ready) state.SkipWithError("no GL context, font or UI program (is DISPLAY set?)");
+  return bench.ready ? &bench : nullptr;
+}
+
+// The frame's drawing calls: rectangles in a grid of changing colours, and
+// labels in two sizes and weights.
+void draw_frame(UiBench* b) {
+  const UiInput input = {};
+  ui_begin_frame(&b->ui, kScreenW, kScreenH, &input);
+  for (int i = 0; i < kFrameRects; ++i) {
+    const UiRect rect = {static_cast<float>(i % 50) * 25.0f, static_cast<float>(i / 50) * 18.0f, 22, 15};
+    const UiColor colour = {static_cast<float>(i % 7) / 7.0f, 0.4f, static_cast<float>(i % 3) / 3.0f, 0.8f};
+    ui_fill_rect(&b->ui, &rect, &colour);
+  }
+  const UiColor text = {0.96f, 0.92f, 0.82f, 1};
+  for (int i = 0; i < kFrameTexts; ++i) {
+    ui_text(&b->ui, static_cast<float>(i % 10) * 125.0f, static_cast<float>(i / 10) * 46.0f, b->labels[i],
+            16 + i % 2 * 4, &text, 0, i % 3 == 0);
+  }
+}
+
+void BM_UiFrameBuild(benchmark::State& state) {
+  UiBench* b = ui_bench(state);
+  if (!b) return;
+  draw_frame(b);  // renders the texts once; afterwards they are cache hits
+  ui_flush(&b->ui);
+  for (auto _ : state) {
+    draw_frame(b);
+    benchmark::DoNotOptimize(b->ui.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(b->ui.vertices.size());
+  state.counters["batches"] = static_cast<double>(b->ui.batches.size());
+}
+BENCHMARK(BM_UiFrameBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameFlush(benchmark::State& state) {
+  UiBench* b = ui_bench(state);
+  if (!b) return;
+  draw_frame(b);
+  ui_flush(&b->ui);
+  for (auto _ : state) {
+    draw_frame(b);
+    ui_flush(&b->ui);
+    gl::glFinish();
+  }
+}
+BENCHMARK(BM_UiFrameFlush)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
