@@ -1,6 +1,6 @@
 // A busy 2D frame: 2,000 rectangles and 150 cached texts, built by the
-// drawing calls alone and then drawn whole through ui_flush into a
-// 1280 x 720 target (with glFinish, so that the driver's work is counted).
+// drawing calls alone and then drawn whole through ui_flush into the
+// 1280 x 720 window (with glFinish, so that the driver's work is counted).
 // Needs a display for the hidden GL window.
 #include "engine/ui.h"
 #include "engine/bench_gl_context.h"
@@ -12,39 +12,24 @@
 
 namespace {
 
-constexpr int kScreenW = 1280;
-constexpr int kScreenH = 720;
+constexpr int kScreenW = kBenchWindowWidth;
+constexpr int kScreenH = kBenchWindowHeight;
 constexpr int kFrameRects = 2000;
 constexpr int kFrameTexts = 150;
 
 struct UiBench {
   TextEngine text;
   UiRenderer ui;
-  GLuint framebuffer = 0;
-  GLuint target = 0;
   std::vector<std::string> labels;
   bool ready = false;
 };
-
-bool open_target(UiBench* b) {
-  gl::glGenTextures(1, &b->target);
-  gl::glBindTexture(GL_TEXTURE_2D, b->target);
-  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::glBindTexture(GL_TEXTURE_2D, 0);
-  gl::glGenFramebuffers(1, &b->framebuffer);
-  gl::glBindFramebuffer(GL_FRAMEBUFFER, b->framebuffer);
-  gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b->target, 0);
-  gl::glViewport(0, 0, kScreenW, kScreenH);
-  return gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
 
 UiBench* ui_bench(benchmark::State& state) {
   static UiBench bench;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    bench.ready = bench_gl_context() && text_init(&bench.text, nullptr) && ui_init(&bench.ui, &bench.text, nullptr) &&
-                  open_target(&bench);
+    bench.ready = bench_gl_context() && text_init(&bench.text, nullptr) && ui_init(&bench.ui, &bench.text, nullptr);
     for (int i = 0; i < kFrameTexts; ++i) bench.labels.push_back("Citizens " + std::to_string(i * 37));
   }
   if (!bench.ready) state.SkipWithError("no GL context, font or UI program (is DISPLAY set?)");

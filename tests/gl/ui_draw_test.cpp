@@ -34,58 +34,76 @@ bool texture_alive(GLuint name) { return gl_test_entry<IsTexture>("glIsTexture")
 
 using UiDrawGlTest = UiGlTest;
 
-TEST_F(UiDrawGlTest, FilledRectangleCoversExactlyItsPixels) {
-  clear(0, 0, 0);
-  begin();
-  const UiRect rect = {10, 12, 20, 16};
-  ui_fill_rect(&ui_, &rect, &kRed);
-  ui_flush(&ui_);
-  EXPECT_TRUE(pixel_near(ui_pixel(10, 12), 1, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(29, 27), 1, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(20, 20), 1, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(9, 20), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 20), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(20, 11), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(20, 28), 0, 0, 0));
-}
+// One pixel that a shape must (or must not) have painted, in UI pixels.
+struct Probe {
+  int x, y;
+  float r, g, b;
+  const char* where;
+};
 
-TEST_F(UiDrawGlTest, RoundedCornerIsFilledInsideItsRadiusOnly) {
-  clear(0, 0, 0);
-  begin();
-  const UiRect rect = {8, 8, 48, 48};
-  ui_rounded_rect(&ui_, &rect, 16, &kGreen);
-  ui_flush(&ui_);
-  // Top-left corner: centre (24, 24), radius 16.
-  EXPECT_TRUE(pixel_near(ui_pixel(8, 8), 0, 0, 0));    // the rectangle's corner
-  EXPECT_TRUE(pixel_near(ui_pixel(11, 11), 0, 0, 0));  // 17.7 from the centre
-  EXPECT_TRUE(pixel_near(ui_pixel(14, 14), 0, 1, 0));  // 13.4 from the centre
-  EXPECT_TRUE(pixel_near(ui_pixel(8, 24), 0, 1, 0));   // the edges away from the corners
-  EXPECT_TRUE(pixel_near(ui_pixel(24, 8), 0, 1, 0));
-  // The other three corners.
-  EXPECT_TRUE(pixel_near(ui_pixel(54, 9), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(54, 54), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(9, 54), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(49, 49), 0, 1, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(32, 32), 0, 1, 0));
-}
+struct ShapePixels {
+  const char* name;
+  void (*draw)(UiRenderer* ui);
+  std::vector<Probe> probes;  // over a black background
+};
 
-TEST_F(UiDrawGlTest, TranslucentOutlineIsFourInnerStripsWithDarkerCorners) {
-  clear(0, 0, 0);
-  begin();
-  const UiRect rect = {10, 10, 40, 30};
-  const UiColor half = {1, 1, 1, 0.5f};
-  ui_outline(&ui_, &rect, 2, &half);
-  ui_flush(&ui_);
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 10), 0.5f, 0.5f, 0.5f, 3));  // top
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 39), 0.5f, 0.5f, 0.5f, 3));  // bottom
-  EXPECT_TRUE(pixel_near(ui_pixel(11, 25), 0.5f, 0.5f, 0.5f, 3));  // left
-  EXPECT_TRUE(pixel_near(ui_pixel(48, 25), 0.5f, 0.5f, 0.5f, 3));  // right
-  EXPECT_TRUE(pixel_near(ui_pixel(10, 10), 0.75f, 0.75f, 0.75f, 3));
-  EXPECT_TRUE(pixel_near(ui_pixel(49, 39), 0.75f, 0.75f, 0.75f, 3));
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 25), 0, 0, 0));  // inside
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 12), 0, 0, 0));
-  EXPECT_TRUE(pixel_near(ui_pixel(50, 25), 0, 0, 0));  // outside
-  EXPECT_TRUE(pixel_near(ui_pixel(30, 9), 0, 0, 0));
+const ShapePixels kShapePixels[] = {
+    {"filled rectangle (10, 12) 20 x 16",
+     [](UiRenderer* ui) {
+       const UiRect rect = {10, 12, 20, 16};
+       ui_fill_rect(ui, &rect, &kRed);
+     },
+     {{10, 12, 1, 0, 0, "first pixel"},
+      {29, 27, 1, 0, 0, "last pixel"},
+      {20, 20, 1, 0, 0, "middle"},
+      {9, 20, 0, 0, 0, "left of it"},
+      {30, 20, 0, 0, 0, "right of it"},
+      {20, 11, 0, 0, 0, "above"},
+      {20, 28, 0, 0, 0, "below"}}},
+    // Corner centres 16 pixels in from each corner.
+    {"rounded rectangle (8, 8) 48 x 48, radius 16",
+     [](UiRenderer* ui) {
+       const UiRect rect = {8, 8, 48, 48};
+       ui_rounded_rect(ui, &rect, 16, &kGreen);
+     },
+     {{8, 8, 0, 0, 0, "the rectangle's corner"},
+      {11, 11, 0, 0, 0, "17.7 from the corner's centre"},
+      {14, 14, 0, 1, 0, "13.4 from the corner's centre"},
+      {8, 24, 0, 1, 0, "left edge"},
+      {24, 8, 0, 1, 0, "top edge"},
+      {54, 9, 0, 0, 0, "outside the top-right corner"},
+      {54, 54, 0, 0, 0, "outside the bottom-right corner"},
+      {9, 54, 0, 0, 0, "outside the bottom-left corner"},
+      {49, 49, 0, 1, 0, "inside the bottom-right corner"},
+      {32, 32, 0, 1, 0, "middle"}}},
+    // Half-white strips: 0.5 once, 0.75 where two strips cover a corner.
+    {"translucent outline (10, 10) 40 x 30, 2 thick",
+     [](UiRenderer* ui) {
+       const UiRect rect = {10, 10, 40, 30};
+       const UiColor half = {1, 1, 1, 0.5f};
+       ui_outline(ui, &rect, 2, &half);
+     },
+     {{30, 10, 0.5f, 0.5f, 0.5f, "top"},
+      {30, 39, 0.5f, 0.5f, 0.5f, "bottom"},
+      {11, 25, 0.5f, 0.5f, 0.5f, "left"},
+      {48, 25, 0.5f, 0.5f, 0.5f, "right"},
+      {10, 10, 0.75f, 0.75f, 0.75f, "top-left corner"},
+      {49, 39, 0.75f, 0.75f, 0.75f, "bottom-right corner"},
+      {30, 25, 0, 0, 0, "inside"},
+      {30, 12, 0, 0, 0, "inside, below the top strip"},
+      {50, 25, 0, 0, 0, "right of it"},
+      {30, 9, 0, 0, 0, "above"}}},
+};
+
+TEST_F(UiDrawGlTest, ShapesPaintTheirPixels) {
+  for (const ShapePixels& c : kShapePixels) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 0);
+    begin();
+    c.draw(&ui_);
+    ui_flush(&ui_);
+    for (const Probe& p : c.probes) EXPECT_TRUE(pixel_near(ui_pixel(p.x, p.y), p.r, p.g, p.b, 3)) << p.where;
+  }
 }
 
 TEST_F(UiDrawGlTest, ImageIsUprightAndTinted) {
