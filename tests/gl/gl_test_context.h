@@ -129,10 +129,11 @@ struct Rgb8 {
 
 // Fixture: every test runs with its own current context over a hidden
 // kWidth x kHeight window, the viewport covering it.
-class GlTest : public ::testing::Test {
+template <int Width, int Height>
+class GlTestOfSize : public ::testing::Test {
  protected:
-  static constexpr int kWidth = 64;
-  static constexpr int kHeight = 64;
+  static constexpr int kWidth = Width;
+  static constexpr int kHeight = Height;
 
   void SetUp() override {
 #ifndef _WIN32
@@ -156,6 +157,7 @@ class GlTest : public ::testing::Test {
 
   GlTestWindow window_;
 };
+using GlTest = GlTestOfSize<64, 64>;
 
 // Within `tolerance` of an 8-bit colour given as floats from 0 to 1.
 inline ::testing::AssertionResult pixel_near(const Rgb8& actual, float r, float g, float b, int tolerance = 2) {
