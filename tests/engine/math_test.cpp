@@ -48,6 +48,22 @@ TEST(Mat4, InverseOfARigidViewAndOfAProjection) {
   expect_matrix_near(mat4_multiply(view_proj, mat4_inverse(view_proj)), mat4_identity(), 1e-3f);
 }
 
+// A rigid view [R | t] has the inverse [R^T | -R^T t], worked out here
+// from the rows of R directly.
+TEST(Mat4, InverseOfARigidViewIsItsTransposedRotationAndBackTranslation) {
+  const Mat4 view = mat4_look_at({384.0f + 110.0f, 160.0f, 384.0f + 125.0f}, {384.0f, 9.0f, 384.0f}, {0.0f, 1.0f, 0.0f});
+  Mat4 expected = mat4_identity();
+  for (int r = 0; r < 3; ++r) {
+    float back = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+      expected.m[4 * r + c] = element(view, r, c);  // row c, column r of the inverse
+      back -= element(view, c, r) * element(view, c, 3);
+    }
+    expected.m[12 + r] = back;
+  }
+  expect_matrix_near(mat4_inverse(view), expected, 1e-4f);  // a few ulps of the 500-unit translation
+}
+
 TEST(Mat4, NearlySingularMatrixGivesTheIdentity) {
   Mat4 tiny{};
   for (int i = 0; i < 4; ++i) tiny.m[5 * i] = 1e-4f;  // det 1e-16

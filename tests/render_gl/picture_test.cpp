@@ -16,7 +16,7 @@ class PictureTest : public RenderGlTest {
     if (IsSkipped() || HasFatalFailure()) return;
     city_ = make_picture_city();
     scene_rebuild(scene_.get(), &city_);
-    // ASSERT_GT(scene_->structures.count, 0);
+    ASSERT_GT(scene_->structures.count, 0);
   }
 
   // Pixels whose colour is a warm glow well above the blue night around it.
