@@ -1,6 +1,7 @@
 #include "city/city.h"
 
 #include <algorithm>
+#include <cmath>
 
 const int32_t kBuildingCosts[kBuildingKindCount] = {
     4000,   // Homes
@@ -61,8 +62,9 @@ float height_at_corner(const City& city, int column, int row) {
 }  // namespace
 
 float terrain_height_at(const City& city, float wx, float wz) {
-  const float fx = std::clamp(wx * 0.125f, 0.0f, 95.999f);
-  const float fz = std::clamp(wz * 0.125f, 0.0f, 95.999f);
+  // std::clamp lets NaN through, and NaN must not reach the integer casts.
+  const float fx = std::isnan(wx) ? 0.0f : std::clamp(wx * 0.125f, 0.0f, 95.999f);
+  const float fz = std::isnan(wz) ? 0.0f : std::clamp(wz * 0.125f, 0.0f, 95.999f);
   const int c = static_cast<int>(fx);
   const int r = static_cast<int>(fz);
   const float tx = fx - static_cast<float>(c);

@@ -258,7 +258,8 @@ constexpr int tile_index(int x, int y) { return y * kMapSize + x; }
 constexpr int corner_index(int column, int row) { return row * kCornerSize + column; }
 
 // Ground height at a world position, bilinear over the tile's corners; the
-// position is clamped into the map.
+// position is clamped into the map, and a coordinate that is not a number
+// counts as 0.
 float terrain_height_at(const City& city, float wx, float wz);
 // Mean and spread of the tile's four corners; (x, y) must be inside the map.
 float tile_average_height(const City& city, int x, int y);

@@ -123,13 +123,19 @@ bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale s
       break;
     case SDL_MOUSEMOTION:
       set_pointer(input, event.motion.x, event.motion.y, scale);
+      input.pointerSeen = 1;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       apply_button(input, event.button, scale);
+      input.pointerSeen = 1;
       break;
     case SDL_MOUSEWHEEL:
       input.wheel += static_cast<float>(event.wheel.y);
+      input.pointerSeen = 1;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) input.pointerSeen = 1;
       break;
     default:
       break;

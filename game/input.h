@@ -66,6 +66,10 @@ struct InputState {
   uint8_t keyPressed[kKeySlotCount] = {};  // key went down this frame, not by auto-repeat
   int32_t framebufferW = 1280;             // drawable size in pixels
   int32_t framebufferH = 720;
+  // Set, and kept, once a mouse event has come or the pointer has entered
+  // the window: before that the pointer position is only the starting
+  // (0, 0), not where the pointer is, and edge scrolling ignores it.
+  uint8_t pointerSeen = 0;
 };
 
 inline bool key_down(const InputState& input, KeySlot key) { return input.keyDown[static_cast<int>(key)] != 0; }
@@ -88,6 +92,7 @@ PointerScale pointer_scale(int window_w, int window_h, int drawable_w, int drawa
 void input_begin_frame(InputState& input);
 
 // Applies one window event to the snapshot: keys of the KeySlot table, mouse
-// motion, buttons and wheel; every other event changes nothing. Returns true
+// motion, buttons and wheel; a mouse event, or the pointer entering the
+// window, also sets pointerSeen. Every other event changes nothing. Returns true
 // for a quit request, which changes nothing in the snapshot either.
 bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale scale);

@@ -62,6 +62,12 @@ TEST_F(SlopedCity, HeightClampsAtAndBeyondTheMapEdges) {
   EXPECT_TRUE(std::isfinite(terrain_height_at(city, INFINITY, -INFINITY)));
 }
 
+TEST_F(SlopedCity, ACoordinateThatIsNotANumberCountsAsZero) {
+  EXPECT_FLOAT_EQ(terrain_height_at(city, NAN, NAN), 0.0f);
+  EXPECT_FLOAT_EQ(terrain_height_at(city, NAN, 8.0f * 5 + 2.0f), 10.0f * 5.25f);
+  EXPECT_FLOAT_EQ(terrain_height_at(city, 8.0f * 3 + 4.0f, -NAN), 3.5f);
+}
+
 TEST_F(SlopedCity, TileAverageAndSlope) {
   EXPECT_FLOAT_EQ(tile_average_height(city, 2, 4), 2.5f + 45.0f);
   // Corners 2, 3, 42, 43 on tile (2, 4): spread 11 over 8 world units.

@@ -17,7 +17,8 @@ std::string describe(const InputState& in) {
   for (uint8_t d : in.keyDown) text += char('0' + d);
   text += " pressed ";
   for (uint8_t p : in.keyPressed) text += char('0' + p);
-  return text + " framebuffer " + std::to_string(in.framebufferW) + "x" + std::to_string(in.framebufferH);
+  return text + " framebuffer " + std::to_string(in.framebufferW) + "x" + std::to_string(in.framebufferH) + " seen " +
+         std::to_string(in.pointerSeen);
 }
 
 SDL_Event plain_event(uint32_t type) {
@@ -68,7 +69,8 @@ int slot(KeySlot k) { return static_cast<int>(k); }
 TEST(InputSnapshot, StartsZeroWithA1280By720Framebuffer) {
   const InputState in;
   EXPECT_EQ(describe(in), "pointer 0.000000,0.000000 left 000 right 0 middle 0 wheel 0.000000 down " +
-                              std::string(40, '0') + " pressed " + std::string(40, '0') + " framebuffer 1280x720");
+                              std::string(40, '0') + " pressed " + std::string(40, '0') +
+                              " framebuffer 1280x720 seen 0");
 }
 
 // The key table as the game documents it: slot, then keycode.
@@ -188,6 +190,7 @@ TEST(InputSnapshot, ThreeFramesOfADragOnAHighDensityDisplay) {
   expected.wheel = 3.0f;
   expected.keyDown[slot(KeySlot::W)] = 1;
   expected.keyPressed[slot(KeySlot::W)] = 1;
+  expected.pointerSeen = 1;
   EXPECT_EQ(describe(in), describe(expected));
 
   input_begin_frame(in);
@@ -207,6 +210,40 @@ TEST(InputSnapshot, ThreeFramesOfADragOnAHighDensityDisplay) {
   expected.middleDown = 0;
   expected.wheel = 0.0f;
   EXPECT_EQ(describe(in), describe(expected));
+}
+
+SDL_Event window_event(uint8_t what) {
+  SDL_Event e = plain_event(SDL_WINDOWEVENT);
+  e.window.event = what;
+  return e;
+}
+
+// Until the pointer is known, its (0, 0) is only the starting value.
+TEST(InputSnapshot, ThePointerIsSeenFromItsFirstEventOn) {
+  const struct {
+    const char* what;
+    SDL_Event event;
+    uint8_t seen;
+  } cases[] = {
+      {"motion", motion_event(0, 0), 1},
+      {"left press", button_event(SDL_BUTTON_LEFT, true, 0, 0), 1},
+      {"middle release", button_event(SDL_BUTTON_MIDDLE, false, 0, 0), 1},
+      {"wheel", wheel_event(0, 1), 1},
+      {"pointer enters the window", window_event(SDL_WINDOWEVENT_ENTER), 1},
+      {"key", key_event(SDLK_w, true), 0},
+      {"keyboard focus", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), 0},
+      {"resize", window_event(SDL_WINDOWEVENT_SIZE_CHANGED), 0},
+      {"text", plain_event(SDL_TEXTINPUT), 0},
+  };
+  for (const auto& c : cases) {
+    InputState in;
+    apply_all(in, {c.event});
+    EXPECT_EQ(in.pointerSeen, c.seen) << c.what;
+    // It stays for good: leaving the window does not clear it.
+    input_begin_frame(in);
+    apply_all(in, {window_event(SDL_WINDOWEVENT_LEAVE)});
+    EXPECT_EQ(in.pointerSeen, c.seen) << c.what;
+  }
 }
 
 TEST(InputSnapshot, PointerScalePerAxis) {
