@@ -31,10 +31,11 @@ int64_t system_calendar_clock() { return static_cast<int64_t>(std::time(nullptr)
 
 CalendarClock g_calendar_clock = system_calendar_clock;  // the seam of new_city's seed
 
-void set_camera(App& app, float target, float yaw, float pitch, float distance) {
-  app.cameraTarget[0] = target;
+// The orbit camera over (centre, 0, centre).
+void set_camera(App& app, float centre, float yaw, float pitch, float distance) {
+  app.cameraTarget[0] = centre;
   app.cameraTarget[1] = 0.0f;
-  app.cameraTarget[2] = target;
+  app.cameraTarget[2] = centre;
   app.cameraYaw = yaw;
   app.cameraPitch = pitch;
   app.cameraDistance = distance;

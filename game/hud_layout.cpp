@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr float kScaleHeight = 720.0f;
-constexpr float kScaleMin = 0.75f;
-constexpr float kScaleMax = 2.0f;
-
 // Palette lengths in units of s.
 constexpr float kPaletteX = 10.0f;
 constexpr float kPaletteY = 54.0f;
@@ -32,21 +28,12 @@ float bottom(const UiRect& r) { return r.y + r.h; }
 
 }  // namespace
 
-float hud_scale(int framebuffer_h) {
-  return std::clamp(static_cast<float>(framebuffer_h) / kScaleHeight, kScaleMin, kScaleMax);
-}
-
 UiRect hud_top_bar_rect(int framebuffer_w, float s) {
   return {0.0f, 0.0f, static_cast<float>(framebuffer_w), 44.0f * s};
 }
 
 UiRect hud_bottom_bar_rect(int framebuffer_w, int framebuffer_h, float s) {
   return {0.0f, static_cast<float>(framebuffer_h) - 84.0f * s, static_cast<float>(framebuffer_w), 84.0f * s};
-}
-
-UiRect hud_side_panel_rect(int framebuffer_w, int framebuffer_h, float s) {
-  const float height = std::clamp(static_cast<float>(framebuffer_h) - 148.0f * s, 260.0f * s, 640.0f * s);
-  return {static_cast<float>(framebuffer_w) - 306.0f * s, 54.0f * s, 296.0f * s, height};
 }
 
 UiRect palette_panel_rect(float s) { return {kPaletteX * s, kPaletteY * s, kPaletteW * s, kPaletteH * s}; }

@@ -1,6 +1,7 @@
 // Where the playing screen's HUD lies: the top bar, the tool palette with
-// its category, tool and district brush buttons, the side panel and the
-// bottom bar, in drawable pixels for one framebuffer size. The HUD draws
+// its category, tool and district brush buttons and the bottom bar, in
+// drawable pixels at the UI scale s (ui_scale, game/panels.h); the side
+// panel's rectangle is side_panel_rect (game/side_panel.h). The HUD draws
 // with these rectangles and the world tools keep away from the same ones
 // (pointer_over_hud in game/tools.h), so the two never disagree about who
 // owns a press.
@@ -9,16 +10,10 @@
 #include "engine/ui.h"
 #include "game/tools.h"
 
-// The UI scale s: framebuffer height / 720, clamped to 0.75 to 2. Every
-// length of the HUD is a multiple of it.
-float hud_scale(int framebuffer_h);
-
 // (0, 0, W, 44s).
 UiRect hud_top_bar_rect(int framebuffer_w, float s);
 // (0, H - 84s, W, 84s).
 UiRect hud_bottom_bar_rect(int framebuffer_w, int framebuffer_h, float s);
-// (W - 306s, 54s, 296s, clamp(H - 148s, 260s, 640s)); always on screen.
-UiRect hud_side_panel_rect(int framebuffer_w, int framebuffer_h, float s);
 
 // The palette's panel (10s, 54s, 232s, 500s).
 UiRect palette_panel_rect(float s);

@@ -10,6 +10,8 @@
 #include "game/camera.h"
 #include "game/hud_layout.h"
 #include "game/input.h"
+#include "game/panels.h"
+#include "game/side_panel.h"
 #include "render/scene.h"
 
 const ToolRow kToolTable[kToolCount] = {
@@ -117,19 +119,14 @@ void run_tool_input(App& app, const InputState& input) {
   app.hoverCell[1] = z;
   const bool on_map = app.hoverValid != 0;
 
-  if (!on_map || pointer_over_hud(app, input)) {
-    scene_set_hover(&app.scene, &app.city, static_cast<uint32_t>(x), static_cast<uint32_t>(z), false,
-                    kHoverSelectColour);
-    if (!app.dragging) return;
-  } else {
-    scene_set_hover(&app.scene, &app.city, static_cast<uint32_t>(x), static_cast<uint32_t>(z), true,
-                    hover_colour(app, x, z));
-    if (input.pointer.leftPressed) press_tool(app, x, z);
-    if (!app.dragging) return;
-  }
+  // The HUD keeps the highlight and new presses from the world; a drag
+  // that began on the map goes on while a cell lies under the pointer.
+  const bool world_input = on_map && !pointer_over_hud(app, input);
+  scene_set_hover(&app.scene, &app.city, static_cast<uint32_t>(x), static_cast<uint32_t>(z), world_input,
+                  world_input ? hover_colour(app, x, z) : kHoverSelectColour);
+  if (world_input && input.pointer.leftPressed) press_tool(app, x, z);
+  if (!app.dragging) return;
 
-  // A drag that began on the map goes on over the HUD while a cell lies
-  // under the pointer.
   const bool road_tool = tool_action(app.tool) == ToolAction::RoadDrag;
   if (input.pointer.leftDown && on_map && road_tool && (x != app.dragLast[0] || z != app.dragLast[1]))
     extend_road_drag(app, x, z);
@@ -218,9 +215,9 @@ bool pointer_over_hud(const App& app, const InputState& input) {
   if (app.screen != AppScreen::Game || app.pauseOpen) return true;
   const int w = input.framebufferW;
   const int h = input.framebufferH;
-  const float s = hud_scale(h);
+  const float s = ui_scale(h);
   const UiRect rects[] = {hud_top_bar_rect(w, s), palette_extent(s, app.toolCategory), hud_bottom_bar_rect(w, h, s),
-                          hud_side_panel_rect(w, h, s)};
+                          side_panel_rect(w, h)};
   for (const UiRect& rect : rects)
     if (ui_rect_contains(&rect, input.pointer.mouseX, input.pointer.mouseY)) return true;
   return false;

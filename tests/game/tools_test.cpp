@@ -13,6 +13,7 @@
 #include "city/edit.h"
 #include "city/save.h"
 #include "game/hud_layout.h"
+#include "game/panels.h"
 #include "game/playing_fixture.h"
 
 namespace {
@@ -206,10 +207,6 @@ TEST(HudLayout, PaletteButtonsAsTheHudPlacesThem) {
     const UiRect extent = palette_extent(1.0f, ToolCategory(c));
     EXPECT_FLOAT_EQ(extent.h, ToolCategory(c) == ToolCategory::Services ? 510.0f : 500.0f) << c;
   }
-  EXPECT_FLOAT_EQ(hud_scale(600), 600.0f / 720.0f);
-  EXPECT_FLOAT_EQ(hud_scale(540), 0.75f);
-  EXPECT_FLOAT_EQ(hud_scale(1440), 2.0f);
-  EXPECT_FLOAT_EQ(hud_scale(4000), 2.0f);
 }
 
 TEST(RoadLine, BresenhamCellsOfEveryDirection) {
@@ -583,7 +580,7 @@ TEST_F(ToolInput, HoverColoursForSelectValidAndInvalidCells) {
 TEST_F(ToolInput, PressesOnTheHudLeaveTheCityAlone) {
   select_category(app(), ToolCategory::Services);
   select_tool(app(), Tool::BusDepot);
-  const float s = hud_scale(720);
+  const float s = ui_scale(720);
   // A point in each HUD rectangle, and the bus depot button's strip below
   // the palette panel.
   const float points[][2] = {{400, 20 * s},   {100, 300 * s}, {600, 700 * s},
