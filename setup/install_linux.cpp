@@ -5,11 +5,13 @@
 // posix_spawn: no path ever passes through a shell.
 #include "setup/install_platform.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +109,39 @@ bool has_control_character(const std::string& text) {
   return false;
 }
 
+// Whether the text is well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_utf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t low = 0;  // smallest code point that needs this length
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, low = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, low = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, low = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    uint32_t code = lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 // A value of the desktop entry's string type: backslashes doubled, and a
 // leading space kept by its escape.
 std::string escape_string_value(const std::string& text) {
@@ -184,8 +219,11 @@ std::string start_menu_shortcut_path() {
 
 bool make_shortcut(const std::string& link, const std::string& target,
                    const std::string& workingFolder) {
-  // A desktop entry has no escape for control characters.
-  if (has_control_character(target) || has_control_character(workingFolder)) return false;
+  // A desktop entry has no escape for control characters, and its values
+  // must be UTF-8: launchers refuse an entry with other bytes in them.
+  for (const std::string* path : {&target, &workingFolder}) {
+    if (has_control_character(*path) || !is_utf8(*path)) return false;
+  }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(link).parent_path(), error);
   // Desktops launch an entry on the desktop only when it may run.
@@ -208,7 +246,16 @@ bool start_program(const std::string& program) {
 std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rbe"); }
 
 std::FILE* open_for_writing(const std::string& path, bool executable) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable ? 0777 : 0666);
+  // A symbolic link standing at the path is replaced, never written through:
+  // it could point anywhere, at a system file or another user's.
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+  const mode_t permissions = executable ? 0777 : 0666;
+  int fd = ::open(path.c_str(), flags, permissions);
+  struct stat link;
+  if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+      ::unlink(path.c_str()) == 0) {
+    fd = ::open(path.c_str(), flags, permissions);
+  }
   if (fd < 0) return nullptr;
   if (executable) {
     // An existing file keeps its mode on open: give it the run permission

@@ -151,5 +151,13 @@ std::FILE* open_for_reading(const std::string& path) {
 
 std::FILE* open_for_writing(const std::string& path, bool /*executable*/) {
   std::wstring wide = widen(path);
-  return wide.empty() ? nullptr : _wfopen(wide.c_str(), L"wb");
+  if (wide.empty()) return nullptr;
+  // A symbolic link (or other reparse point) standing at the path is
+  // replaced, never written through: it could point anywhere.
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !DeleteFileW(wide.c_str())) {
+    return nullptr;
+  }
+  return _wfopen(wide.c_str(), L"wb");
 }

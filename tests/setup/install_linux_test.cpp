@@ -124,6 +124,37 @@ TEST_F(DesktopEntryTest, AControlCharacterMakesNoShortcut) {
   }
 }
 
+// Desktop entries are UTF-8: a folder name in another encoding (Latin-1
+// here) or with broken sequences would give an entry that launchers refuse,
+// so no shortcut is made for it, and the install counts it as made.
+TEST_F(DesktopEntryTest, APathThatIsNotUtf8MakesNoShortcut) {
+  const std::string folders[] = {
+      root + "/St\xe4" "dte",       // Latin-1 a with diaeresis
+      root + "/cut\xc3",            // a sequence cut short
+      root + "/over\xc0\xaf" "long",  // an overlong slash
+      root + "/sur\xed\xa0\x80",   // a surrogate
+      root + "/big\xf4\x90\x80\x80",  // above U+10FFFF
+  };
+  std::string link = root + "/links/Tovarel.desktop";
+  for (const std::string& folder : folders) {
+    EXPECT_FALSE(make_shortcut(link, folder + "/Tovarel", folder));
+    EXPECT_FALSE(make_shortcut(link, root + "/ok/Tovarel", folder));
+    EXPECT_FALSE(fs::exists(link));
+  }
+  EXPECT_TRUE(make_shortcut(link, root + "/St\xc3\xa4" "dte \xf0\x9f\x8f\x99/Tovarel", root));
+
+  InstallerState state;
+  state.installFolder = folders[0];
+  state.shortcutTotal = 2;
+  shortcut_step(state);
+  shortcut_step(state);
+  EXPECT_EQ(state.shortcutsDone, 2);
+  EXPECT_FALSE(fs::exists(home + "/Desktop/Tovarel.desktop"));
+  EXPECT_FALSE(fs::exists(home + "/.local/share/applications/Tovarel.desktop"));
+  shortcut_step(state);
+  EXPECT_EQ(state.page, SetupPage::Finished);
+}
+
 TEST_F(DesktopEntryTest, FindsTheDesktopInTheUserDirs) {
   struct Case {
     const char* userDirs;  // nullptr: no user-dirs file

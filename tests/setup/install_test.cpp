@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <vector>
 
 #include "engine/localization.h"
@@ -288,10 +291,13 @@ TEST_F(InstallTest, CopyFailuresStopTheInstallWithTheirText) {
     fs::remove(t + "/" + f);
     fs::create_directories(t + "/" + f);
   };
+  // A device that is always full, standing at the target path itself (a
+  // symbolic link to one would be replaced, not written through).
   auto fullDisk = [](const std::string&, const std::string& t, const char* f) {
     fs::create_directories(t);
     fs::remove(t + "/" + f);
-    fs::create_symlink("/dev/full", t + "/" + f);
+    ASSERT_EQ(mknod((t + "/" + f).c_str(), S_IFCHR | 0666, makedev(1, 7)), 0)
+        << "making a full device needs root";
   };
   const Case cases[] = {
       {"source gone after the scan", "music1.mp3", removeSource,
@@ -332,6 +338,33 @@ TEST_F(InstallTest, CopyFailuresStopTheInstallWithTheirText) {
     expect_installed_copies();
     fs::remove(desktop_link());
   }
+}
+
+// A symbolic link at a target path is replaced by the copied file; what it
+// pointed to stays untouched, whether a file, a missing file or a device.
+TEST_F(InstallTest, ALinkAtATargetPathIsReplacedNotWrittenThrough) {
+  const std::string outside = root + "/outside";
+  write_file(outside, "somebody else's file");
+  fs::create_directories(target);
+  fs::create_symlink(outside, target + "/Tovarel");
+  fs::create_symlink(root + "/dangling", target + "/README.txt");
+  fs::create_symlink("/dev/full", target + "/LICENSE.txt");
+  fs::create_directories(home + "/Desktop");
+  fs::create_symlink(outside, desktop_link());
+
+  ASSERT_EQ(begin_install(state), SetupPage::Installing);
+  run_until_done(state);
+  ASSERT_EQ(state.page, SetupPage::Finished) << state.errorText;
+  expect_installed_copies();
+  for (const char* name : {"Tovarel", "README.txt", "LICENSE.txt"}) {
+    EXPECT_FALSE(fs::is_symlink(target + "/" + name)) << name;
+  }
+  EXPECT_FALSE(fs::is_symlink(desktop_link()));
+  EXPECT_NE(read_file(desktop_link()).find("Exec="), std::string::npos);
+  EXPECT_EQ(read_file(outside), "somebody else's file");
+  EXPECT_FALSE(fs::exists(root + "/dangling"));
+  // The replaced program still gets its run bit.
+  EXPECT_NE(fs::status(target + "/Tovarel").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
 }  // namespace
