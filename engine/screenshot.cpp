@@ -1,0 +1,32 @@
+#include "engine/screenshot.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/gl_loader.h"
+
+SDL_Surface* surface_from_gl_rows(const uint8_t* rows, int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+  if (!surface) return nullptr;
+  const size_t row_bytes = static_cast<size_t>(width) * 3;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int i = 0; i < height; ++i) {
+    // OpenGL returns the bottom row first.
+    std::memcpy(pixels + static_cast<size_t>(height - 1 - i) * static_cast<size_t>(surface->pitch),
+                rows + static_cast<size_t>(i) * row_bytes, row_bytes);
+  }
+  return surface;
+}
+
+bool write_screenshot(const char* path, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+  gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  SDL_Surface* surface = surface_from_gl_rows(rows.data(), width, height);
+  if (!surface) return false;
+  SDL_RWops* file = SDL_RWFromFile(path, "wb");
+  bool written = file && SDL_SaveBMP_RW(surface, file, 1) == 0;
+  SDL_FreeSurface(surface);
+  return written;
+}
