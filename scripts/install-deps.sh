@@ -11,6 +11,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libmpg123-dev libgl1-mesa-dri
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth unicode-data
+  # installer tests: clicks and window lists on a virtual display, and the
+  # checker of the desktop entries that setup writes
+  xdotool x11-utils desktop-file-utils
   # audio fixtures: encode and decode test tones and the game's music
   lame sox mpg123
   # fonts of every interface language

@@ -187,7 +187,7 @@ void draw_welcome(const Layout& l, const WizardFrame& frame, WizardOutcome& outc
 // empty line.
 std::vector<std::string> license_display_lines(UiRenderer* ui, int max_width, int size) {
   std::vector<std::string> lines;
-  for (const std::string& paragraph : license_paragraphs()) {
+  for (const std::string& paragraph : license_paragraphs(kLicenseLines, kLicenseLineCount)) {
     if (paragraph.empty()) {
       lines.emplace_back();
       continue;
@@ -430,10 +430,10 @@ int setup_step_of_page(SetupPage page) {
   return 0;
 }
 
-std::vector<std::string> license_paragraphs() {
+std::vector<std::string> license_paragraphs(const char* const* lines, int count) {
   std::vector<std::string> paragraphs;
-  for (const char* line : kLicenseLines) {
-    std::string_view text = line;
+  for (int i = 0; i < count; ++i) {
+    std::string_view text = lines[i];
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
       paragraphs.emplace_back();

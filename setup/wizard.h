@@ -53,11 +53,12 @@ int setup_step_of_page(SetupPage page);
 // ships beside the game, holds the same lines.
 constexpr int kLicenseLineCount = 16;
 extern const char* const kLicenseLines[kLicenseLineCount];
-// The licence's paragraphs: a blank line gives an empty paragraph, a line
-// that starts with a non-space starts one, and an indented line joins the
-// last paragraph with one space (or starts one when there is none, or it is
-// empty).
-std::vector<std::string> license_paragraphs();
+// Paragraphs of licence lines: a line of nothing but spaces gives an empty
+// paragraph, a line that starts with a non-space starts one, and an indented
+// line joins the last paragraph with one space, its leading spaces cut (or
+// starts one when there is none, or it is empty). The 16 licence lines give
+// 11 paragraphs.
+std::vector<std::string> license_paragraphs(const char* const* lines, int count);
 
 // One word, or one character of a script written without spaces, of a text
 // to wrap; `spaced` when a space or line feed stood right before it.
