@@ -337,6 +337,12 @@ class SetupProgramTest : public SetupFolders {
   Environment environment(Environment extra) const {
     Environment env = {{"DISPLAY", display_.name}, {"TV_LANG", "en"}, {"TV_SETUP_PAGE", ""},
                        {"TV_SHOT", ""},            {"TV_FRAMES", ""},  {"TV_NO_ERROR_BOX", ""}};
+    // Mesa unloads its driver when SDL closes the display, so under the
+    // sanitizers the driver's last blocks look leaked from an unknown
+    // module at exit. The wizard's and the engine's own memory is checked
+    // for leaks by the in-process tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
     for (const auto& e : extra) env[e.first] = e.second;
     return env;
   }
