@@ -8,6 +8,7 @@
 
 #include "city/city.h"
 #include "city/generate.h"
+#include "city/demo_town.h"
 #include "city/edit.h"
 #include "city/utilities.h"
 
@@ -117,31 +118,6 @@ inline int add_served_building(City& city, BuildingKind kind, int x, int y, int 
 inline void make_neutral_city(City& city, uint32_t seed = 2026u) {
   city_generate(city, seed);
   city.landValue.assign(kTileCount, 0.4f);
-}
-
-// The developer demo town's layout on a generated map, through the city's
-// own operations: a main street with an avenue crossing, the services and
-// utilities around it, two bus stops, three zones and one district.
-inline void lay_demo_town(City& city) {
-  for (int x = 40; x <= 56; ++x) place_road(city, x, 48, RoadKind::Street);
-  for (int z = 42; z <= 54; ++z) place_road(city, 48, z, z == 48 ? RoadKind::Avenue : RoadKind::Street);
-  const struct {
-    BuildingKind kind;
-    int x, z;
-  } services[] = {{BuildingKind::GasPowerPlant, 49, 42}, {BuildingKind::WaterPump, 47, 54},
-                  {BuildingKind::Park, 49, 54},          {BuildingKind::School, 47, 42},
-                  {BuildingKind::PoliceStation, 49, 50}, {BuildingKind::Hospital, 47, 46},
-                  {BuildingKind::FireStation, 49, 45}};
-  for (const auto& s : services) place_building(city, s.x, s.z, s.kind);
-  place_bus_stop(city, 51, 48);
-  place_bus_stop(city, 45, 48);
-  for (int z = 43; z <= 53; ++z)
-    for (int x = 41; x <= 55; ++x) {
-      if (x == 48 || z == 48) continue;
-      set_zone(city, x, z, x < 48 ? ZoneKind::Residential : (z < 48 ? ZoneKind::Commercial : ZoneKind::Industrial));
-    }
-  for (int z = 43; z <= 47; ++z)
-    for (int x = 41; x <= 44; ++x) set_district(city, x, z, 1);
 }
 
 // The demo town grown to every zone, service and utility: a northern street

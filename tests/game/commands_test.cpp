@@ -391,7 +391,7 @@ TEST_F(Commands, DemoTownAsLaidOutWithItsDaysAndTraffic) {
   build_demo_city(app(), 60);
   EXPECT_EQ(app().citySeed, kFixedSeed);
 
-  // The same town laid tile by tile from its description, on the same map.
+  // The demo command is the town laid out on the same map and grown as many days.
   city_generate(expected, kFixedSeed);
   lay_demo_town(expected);
   for (int day = 0; day < 60; ++day) city_tick_day(expected);
