@@ -1,0 +1,306 @@
+// A started App on a hidden window of the size under test, for the tests of
+// the menu screens and the HUD: SDL's dummy audio driver, the preference
+// folder in a scratch XDG_DATA_HOME, no music, and a calendar clock that
+// always gives the seed 2026. A frame runs as the frame driver runs it:
+// the playing screen's update on the Game screen, optionally the 3D view,
+// then the UI pass of the current screen with its layers (the dimmed HUD
+// under the settings opened from the game, the HUD under the end panel);
+// pixels are read back after the flush, and screenshots are written into
+// $TV_SCREEN_SHOTS when it is set.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/localization.h"
+#include "game/app.h"
+#include "game/camera.h"
+#include "game/commands.h"
+#include "game/hud.h"
+#include "game/input.h"
+#include "game/menus.h"
+#include "gl/gl_test_context.h"
+
+struct ScreenSize {
+  int width;
+  int height;
+};
+constexpr ScreenSize kSmallScreen = {1280, 720};
+constexpr ScreenSize kLargeScreen = {1920, 1080};
+
+inline std::string size_name(const ::testing::TestParamInfo<ScreenSize>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// 2^31 + 2026: its low 31 bits are the title city's seed.
+inline int64_t screen_test_clock() { return (int64_t{1} << 31) + 2026; }
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+#ifndef _WIN32
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: the screens draw through OpenGL";
+#endif
+    width_ = GetParam().width;
+    height_ = GetParam().height;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) c = (c == '/') ? '_' : c;
+    scratch_ = std::filesystem::temp_directory_path() / ("tovarel_screens_" + name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_ / "home");
+    std::filesystem::create_directories(scratch_ / "music");
+    set_env("XDG_DATA_HOME", (scratch_ / "data").c_str());
+    set_env("HOME", (scratch_ / "home").c_str());
+    set_env("SDL_AUDIODRIVER", "dummy");
+    set_env("LANG", "C");
+    set_env("LANGUAGE", nullptr);
+    set_env("LC_ALL", nullptr);
+
+    std::string error;
+    ASSERT_TRUE(gl_test_open(&window_, width_, height_, &error)) << error;
+    char* pref = SDL_GetPrefPath("Tovarel", "Tovarel");
+    ASSERT_NE(pref, nullptr) << SDL_GetError();
+    pref_dir_ = pref;
+    SDL_free(pref);
+    set_calendar_clock(screen_test_clock);
+    app_ = std::make_unique<App>();
+    std::string log;
+    ASSERT_TRUE(app_init(*app_, &log, pref_dir_, (scratch_ / "music/").c_str())) << log;
+  }
+
+  void TearDown() override {
+    app_.reset();  // its GL objects go while the context lives
+    set_calendar_clock(nullptr);
+    set_language(0);
+    gl_test_close(&window_);
+    for (auto it = saved_env_.rbegin(); it != saved_env_.rend(); ++it) {
+      if (it->had) {
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      } else {
+        unsetenv(it->name.c_str());
+      }
+    }
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+  }
+
+  App& app() { return *app_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  float scale() const { return ui_scale(height_); }
+  std::filesystem::path save_path() const { return app_->savePath; }
+  std::filesystem::path settings_path() const { return app_->settingsPath; }
+
+  // The pointer at (x, y), nothing pressed, at the window's size.
+  InputState at(float x, float y) const {
+    InputState input;
+    input.framebufferW = width_;
+    input.framebufferH = height_;
+    input.pointer.mouseX = x;
+    input.pointer.mouseY = y;
+    input.pointerSeen = 1;
+    return input;
+  }
+  // The pointer parked in a corner of the window that no screen uses.
+  InputState idle() const { return at(-10.0f, -10.0f); }
+  static InputState pressed_and_released(InputState input) {
+    input.pointer.leftDown = 0;
+    input.pointer.leftPressed = 1;
+    input.pointer.leftReleased = 1;
+    return input;
+  }
+
+  // One frame as the frame driver runs it; with `world` the city is drawn
+  // behind the UI, else the screen starts black.
+  void frame(const InputState& input, float dt = 1.0f / 60.0f, bool world = false) {
+    if (app_->screen == AppScreen::Game) update_game_screen(*app_, input, dt);
+    gl::glViewport(0, 0, width_, height_);
+    gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (world) {
+      scene_rebuild(&app_->scene, &app_->city);
+      const FrameView view = make_frame_view(*app_, input, 0.0f);
+      render_scene(&app_->renderer, &view, &app_->scene);
+    }
+    draw_ui(input, dt);
+    ui_flush(&app_->ui);
+    app_->previousInput = input;
+  }
+
+  // The UI pass of the current screen without the flush: what it drew stays
+  // in the 2D renderer's lists for checks.
+  void draw_ui(const InputState& input, float dt = 1.0f / 60.0f) {
+    ui_begin_frame(&app_->ui, width_, height_, &input.pointer);
+    switch (app_->screen) {
+      case AppScreen::Title:
+        draw_title_screen(*app_, input, dt);
+        break;
+      case AppScreen::Settings:
+        if (app_->settingsReturn == AppScreen::Game) {
+          draw_game_hud(*app_, input);
+          const UiRect all = {0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)};
+          const UiColor dim = {0.0f, 0.0f, 0.0f, 0.35f};
+          ui_fill_rect(&app_->ui, &all, &dim);
+        }
+        draw_settings_screen(*app_, input);
+        break;
+      case AppScreen::Game:
+        draw_game_hud(*app_, input);
+        break;
+      case AppScreen::GameOver:
+        draw_game_hud(*app_, input);
+        draw_end_screen(*app_, input);
+        break;
+    }
+  }
+
+  // The button of this id in the layout of the last frame drawn; fails the
+  // test when it was not drawn.
+  UiRect button(uint32_t id) const {
+    for (const UiHitRect& hit : app_->ui.hit_rects) {
+      if (hit.is_button && hit.id == id) return hit.rect;
+    }
+    ADD_FAILURE() << "button " << id << " was not drawn";
+    return {0.0f, 0.0f, 0.0f, 0.0f};
+  }
+  bool drawn(uint32_t id) const {
+    for (const UiHitRect& hit : app_->ui.hit_rects) {
+      if (hit.is_button && hit.id == id) return true;
+    }
+    return false;
+  }
+
+  // Every text that the last frame drew, in draw order, with its quad.
+  struct DrawnText {
+    std::string text;
+    UiRect box;
+  };
+  std::vector<DrawnText> drawn_texts() const {
+    // The text engine's cache keys are "size|colour|text" (a "b" after the
+    // size for bold): a texture's text is what follows the second bar.
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (const auto& entry : app_->text.cache) {
+      const size_t first = entry.first.find('|');
+      const size_t second = entry.first.find('|', first + 1);
+      names.emplace_back(entry.second.texture, entry.first.substr(second + 1));
+    }
+    std::vector<DrawnText> texts;
+    const std::vector<UiVertex>& v = app_->ui.vertices;
+    for (const UiBatch& batch : app_->ui.batches) {
+      if (batch.texture == 0 || batch.texture == app_->logoTexture) continue;
+      std::string text = "?";
+      for (const auto& name : names) {
+        if (name.first == batch.texture) text = name.second;
+      }
+      for (int i = batch.first; i + 6 <= batch.first + batch.count; i += 6) {
+        const UiVertex& a = v[static_cast<size_t>(i)];
+        const UiVertex& c = v[static_cast<size_t>(i) + 2];
+        texts.push_back({text, {a.x, a.y, c.x - a.x, c.y - a.y}});
+      }
+    }
+    return texts;
+  }
+  // The quads of the last frame that drew exactly this text.
+  std::vector<UiRect> text_boxes(const std::string& text) const {
+    std::vector<UiRect> boxes;
+    for (const DrawnText& drawn : drawn_texts()) {
+      if (drawn.text == text) boxes.push_back(drawn.box);
+    }
+    return boxes;
+  }
+
+  // A frame of input alone: the update and the UI pass, drawing nothing on
+  // the screen (the UI lists stay for checks).
+  void step(const InputState& input, float dt = 1.0f / 60.0f) {
+    if (app_->screen == AppScreen::Game) update_game_screen(*app_, input, dt);
+    draw_ui(input, dt);
+    text_frame_end(&app_->text);  // what a flush would do for the text cache
+    app_->previousInput = input;
+  }
+
+  // A click at (x, y): a frame that only hovers, so that the layout knows
+  // who owns the pointer, then one with the press and the release.
+  void click(float x, float y) {
+    step(at(x, y));
+    step(pressed_and_released(at(x, y)));
+  }
+  void click_centre(const UiRect& r) { click(r.x + r.w / 2.0f, r.y + r.h / 2.0f); }
+
+  // The frame's pixels after the last flush, top row first.
+  void read_pixels() {
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3, 0);
+    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+  }
+  // The pixel whose top-left corner is (x, y), after read_pixels.
+  Rgb8 pixel(float x, float y) const {
+    const size_t row = static_cast<size_t>(height_ - 1 - static_cast<int>(y));
+    const size_t at = (row * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+    return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
+  }
+
+  // After read_pixels: the frame as a BMP in $TV_SCREEN_SHOTS, when set.
+  void screenshot(const std::string& name) {
+    const char* folder = std::getenv("TV_SCREEN_SHOTS");
+    if (!folder || !*folder) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(surface, nullptr);
+    const size_t row_bytes = static_cast<size_t>(width_) * 3;
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* row = pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row_bytes;
+      std::copy(row, row + row_bytes, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+    }
+    const std::string file = std::string(folder) + "/" + name + "_" + std::to_string(width_) + "x" +
+                             std::to_string(height_) + ".bmp";
+    EXPECT_EQ(SDL_SaveBMP(surface, file.c_str()), 0);
+    SDL_FreeSurface(surface);
+  }
+
+  std::filesystem::path scratch_;
+
+ private:
+  struct SavedEnv {
+    std::string name;
+    bool had;
+    std::string value;
+  };
+  void set_env(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_env_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  int width_ = 0;
+  int height_ = 0;
+  std::string pref_dir_;
+  GlTestWindow window_;
+  std::unique_ptr<App> app_;
+  std::vector<uint8_t> pixels_;
+  std::vector<SavedEnv> saved_env_;
+};
+
+// Within `tolerance` of a colour given as floats.
+inline ::testing::AssertionResult looks_like(const Rgb8& p, const UiColor& c, int tolerance = 3) {
+  return pixel_near(p, c.r, c.g, c.b, tolerance);
+}
