@@ -189,34 +189,74 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
 
   // Every text that the last frame drew, in draw order, with its quad.
   struct DrawnText {
-    std::string text;
+    std::string text;  // "?" when its texture has left the cache
     UiRect box;
+    int size;
+    bool bold;
+    uint32_t rgba;  // packed as the text engine keeps it
   };
   std::vector<DrawnText> drawn_texts() const {
-    // The text engine's cache keys are "size|colour|text" (a "b" after the
-    // size for bold): a texture's text is what follows the second bar.
-    std::vector<std::pair<uint32_t, std::string>> names;
+    // The text engine's cache keys are "size|colour|text", with a "b" after
+    // the size for bold.
+    struct Name {
+      uint32_t texture;
+      DrawnText text;
+    };
+    std::vector<Name> names;
     for (const auto& entry : app_->text.cache) {
-      const size_t first = entry.first.find('|');
-      const size_t second = entry.first.find('|', first + 1);
-      names.emplace_back(entry.second.texture, entry.first.substr(second + 1));
+      const std::string& key = entry.first;
+      const size_t first = key.find('|');
+      const size_t second = key.find('|', first + 1);
+      const bool bold = first > 0 && key[first - 1] == 'b';
+      const int size = std::atoi(key.substr(0, bold ? first - 1 : first).c_str());
+      const uint32_t rgba =
+          static_cast<uint32_t>(std::strtoul(key.substr(first + 1, second - first - 1).c_str(), nullptr, 10));
+      names.push_back({entry.second.texture, {key.substr(second + 1), {}, size, bold, rgba}});
     }
     std::vector<DrawnText> texts;
     const std::vector<UiVertex>& v = app_->ui.vertices;
     for (const UiBatch& batch : app_->ui.batches) {
       if (batch.texture == 0 || batch.texture == app_->logoTexture) continue;
-      std::string text = "?";
-      for (const auto& name : names) {
-        if (name.first == batch.texture) text = name.second;
+      DrawnText text = {"?", {}, 0, false, 0};
+      for (const Name& name : names) {
+        if (name.texture == batch.texture) text = name.text;
       }
       for (int i = batch.first; i + 6 <= batch.first + batch.count; i += 6) {
         const UiVertex& a = v[static_cast<size_t>(i)];
         const UiVertex& c = v[static_cast<size_t>(i) + 2];
-        texts.push_back({text, {a.x, a.y, c.x - a.x, c.y - a.y}});
+        text.box = {a.x, a.y, c.x - a.x, c.y - a.y};
+        texts.push_back(text);
       }
     }
     return texts;
   }
+  // The one drawn text with exactly this content; fails when there is none
+  // or more than one.
+  DrawnText the_text(const std::string& text) const {
+    std::vector<DrawnText> found;
+    for (const DrawnText& drawn : drawn_texts()) {
+      if (drawn.text == text) found.push_back(drawn);
+    }
+    if (found.size() != 1) {
+      ADD_FAILURE() << "\"" << text << "\" drawn " << found.size() << " times";
+      return {text, {0, 0, 0, 0}, 0, false, 0};
+    }
+    return found[0];
+  }
+  // The one drawn text with this content whose centre lies in `area`.
+  DrawnText the_text_in(const std::string& text, const UiRect& area) const {
+    std::vector<DrawnText> found;
+    for (const DrawnText& drawn : drawn_texts()) {
+      const float cx = drawn.box.x + drawn.box.w / 2.0f, cy = drawn.box.y + drawn.box.h / 2.0f;
+      if (drawn.text == text && ui_rect_contains(&area, cx, cy)) found.push_back(drawn);
+    }
+    if (found.size() != 1) {
+      ADD_FAILURE() << "\"" << text << "\" drawn " << found.size() << " times there";
+      return {text, {0, 0, 0, 0}, 0, false, 0};
+    }
+    return found[0];
+  }
+
   // The quads of the last frame that drew exactly this text.
   std::vector<UiRect> text_boxes(const std::string& text) const {
     std::vector<UiRect> boxes;
