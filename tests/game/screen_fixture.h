@@ -30,6 +30,7 @@
 #include "game/hud.h"
 #include "game/input.h"
 #include "game/menus.h"
+#include "game/panels.h"
 #include "gl/gl_test_context.h"
 
 struct ScreenSize {
