@@ -3,7 +3,8 @@
 # each build: once normally and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Last, the save file loader is fuzzed for a
 # minute (libFuzzer, clang) from the committed seed files. Windowed tests draw on Mesa's software renderer
-# inside a virtual X server that this script starts when there is no display.
+# inside a virtual X server that this script starts when there is no display;
+# its screen is 1920 x 1080, the largest window the screens are tested at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,7 +17,7 @@ cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "pid $!")
   read -r -u 3 line; xvfb_pid=${line#pid }
   read -r -u 3 display_number
   export DISPLAY=":$display_number"
