@@ -61,7 +61,7 @@ constexpr int kLegendCells = 32;
 void fill(App& app, const UiRect& rect, const UiColor& colour) { ui_fill_rect(&app.ui, &rect, &colour); }
 
 // The overlay button's label and the legend's name, by overlay mode.
-const TextId kOverlayNameIds[kOverlayModeCount] = {kTextNormal, kTextTraffic, kTextPower,
+const TextId kOverlayNameIds[kOverlayModeCount] = {kTextNormal, kTextTraffic,   kTextPower,
                                                    kTextWater,  kTextPollution, kTextHappiness};
 
 const char* overlay_name(OverlayMode mode) {
@@ -323,8 +323,8 @@ void draw_tool_palette(App& app, const InputState& input) {
   for (int n = 1; n <= kDistrictCount; ++n) {
     const UiRect rect = palette_brush_rect(s, tool_count, n);
     const std::string label = string_printf("%d", n);
-    if (ui_button(&app.ui, kPaletteBrushFirstId + static_cast<uint32_t>(n), &rect, label, true,
-                  app.districtBrush == n, size, true)) {
+    if (ui_button(&app.ui, kPaletteBrushFirstId + static_cast<uint32_t>(n), &rect, label, true, app.districtBrush == n,
+                  size, true)) {
       app.districtBrush = n;
     }
   }

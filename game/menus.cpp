@@ -1,6 +1,5 @@
 #include "game/menus.h"
 
-#include "city/stats.h"
 #include "engine/strings.h"
 #include "engine/text_ids.h"
 #include "engine/widgets.h"
@@ -57,6 +56,23 @@ void centred_text(App& app, float x, float y, const char* text, int size, const 
   ui_text(&app.ui, x, y, text, size, &colour, 1, bold);
 }
 
+// A screen's column of buttons, centred on the framebuffer: button i lies
+// at top + step i, all of one size and font.
+struct ButtonColumn {
+  float x, top, step, w, h;
+  int size;
+};
+
+ButtonColumn centred_column(const ScreenFrame& f, float top, float step, float width, float height, float font) {
+  return {f.w / 2.0f - width * f.s / 2.0f, top, step * f.s, width * f.s, height * f.s, ui_font_size(font, f.s)};
+}
+
+bool column_button(App& app, const ButtonColumn& column, int i, uint32_t id, TextId label, bool enabled, bool primary,
+                   bool bold) {
+  const UiRect rect = {column.x, column.top + column.step * static_cast<float>(i), column.w, column.h};
+  return ui_button(&app.ui, id, &rect, localized_text(label), enabled, primary, column.size, bold);
+}
+
 // Leaving a game for the title: its last message must not follow there.
 void leave_to_title(App& app) {
   app.screen = AppScreen::Title;
@@ -103,11 +119,11 @@ const SettingRowTexts kSettingRows[kSettingsRowCount] = {
 };
 // clang-format on
 
-int quality_index(const Settings& settings) { return settings.quality >= 0 && settings.quality < 3 ? settings.quality : 1; }
-
-int shown_language(const Settings& settings) {
-  return settings.language >= 0 ? settings.language : current_language();
+int quality_index(const Settings& settings) {
+  return settings.quality >= 0 && settings.quality < 3 ? settings.quality : 1;
 }
+
+int shown_language(const Settings& settings) { return settings.language >= 0 ? settings.language : current_language(); }
 
 const char* on_off(uint8_t on) { return localized_text(on ? kTextOn : kTextOff); }
 
@@ -199,8 +215,7 @@ bool changes_display(int row) {
 }  // namespace
 
 ScreenFrame screen_frame(const InputState& input) {
-  return {static_cast<float>(input.framebufferW), static_cast<float>(input.framebufferH),
-          ui_scale(input.framebufferH)};
+  return {static_cast<float>(input.framebufferW), static_cast<float>(input.framebufferH), ui_scale(input.framebufferH)};
 }
 
 UiRect settings_panel_rect(const InputState& input) { return centred_panel(input, 620.0f, 610.0f); }
@@ -218,26 +233,16 @@ void draw_title_screen(App& app, const InputState& input, float dt) {
   centred_text(app, f.w / 2.0f, top + 266.0f * s, localized_text(kTextBuildModernCity), ui_font_size(20.0f, s),
                kUiPalette.Text, false);
 
-  const int size = ui_font_size(22.0f, s);
-  auto button_rect = [&](int i) {
-    return UiRect{f.w / 2.0f - 160.0f * s, 0.56f * f.h + 60.0f * s * static_cast<float>(i), 320.0f * s, 48.0f * s};
-  };
-  UiRect rect = button_rect(0);
-  if (ui_button(&app.ui, kTitleNewCityId, &rect, localized_text(kTextNewCity), true, true, size, true)) new_city(app);
-  rect = button_rect(1);
-  if (ui_button(&app.ui, kTitleContinueId, &rect, localized_text(kTextContinue), app.saveExists != 0, false, size,
-                false)) {
+  const ButtonColumn column = centred_column(f, 0.56f * f.h, 60.0f, 320.0f, 48.0f, 22.0f);
+  if (column_button(app, column, 0, kTitleNewCityId, kTextNewCity, true, true, true)) new_city(app);
+  if (column_button(app, column, 1, kTitleContinueId, kTextContinue, app.saveExists != 0, false, false)) {
     load_game(app);
   }
-  rect = button_rect(2);
-  if (ui_button(&app.ui, kTitleSettingsId, &rect, localized_text(kTextSettings), true, false, size, false)) {
+  if (column_button(app, column, 2, kTitleSettingsId, kTextSettings, true, false, false)) {
     app.screen = AppScreen::Settings;
     app.settingsReturn = AppScreen::Title;
   }
-  rect = button_rect(3);
-  if (ui_button(&app.ui, kTitleQuitId, &rect, localized_text(kTextQuit), true, false, size, false)) {
-    app.quitRequested = 1;
-  }
+  if (column_button(app, column, 3, kTitleQuitId, kTextQuit, true, false, false)) app.quitRequested = 1;
 
   if (app.screen == AppScreen::Title) draw_title_notification(app, f, dt);
   centred_text(app, f.w / 2.0f, f.h - 30.0f * s, localized_text(kTextControlsHint), ui_font_size(15.0f, s),
@@ -248,7 +253,9 @@ void draw_setting_row_label(App& app, const InputState& input, float y, const ch
   const ScreenFrame f = screen_frame(input);
   const float x = settings_panel_rect(input).x + 36.0f * f.s;
   ui_text(&app.ui, x, y + 4.0f * f.s, label, ui_font_size(19.0f, f.s), &kUiPalette.Text, 0, false);
-  if (hint != nullptr) ui_text(&app.ui, x, y + 30.0f * f.s, hint, ui_font_size(14.0f, f.s), &kSettingHintColor, 0, false);
+  if (hint != nullptr) {
+    ui_text(&app.ui, x, y + 30.0f * f.s, hint, ui_font_size(14.0f, f.s), &kSettingHintColor, 0, false);
+  }
 }
 
 void draw_settings_screen(App& app, const InputState& input) {
@@ -277,7 +284,8 @@ void draw_settings_screen(App& app, const InputState& input) {
   if (display) app.displayChanged = 1;
 
   const UiRect back = {f.w / 2.0f - 100.0f * s, panel.y + 548.0f * s, 200.0f * s, 46.0f * s};
-  if (ui_button(&app.ui, kSettingsBackId, &back, localized_text(kTextBack), true, true, ui_font_size(19.0f, s), false)) {
+  if (ui_button(&app.ui, kSettingsBackId, &back, localized_text(kTextBack), true, true, ui_font_size(19.0f, s),
+                false)) {
     app.screen = app.settingsReturn;
   }
 }
@@ -291,31 +299,15 @@ void draw_pause_menu(App& app, const InputState& input) {
   centred_text(app, f.w / 2.0f, panel.y + 20.0f * s, localized_text(kTextPaused), ui_font_size(32.0f, s),
                kUiPalette.Gold, true);
 
-  const int size = ui_font_size(19.0f, s);
-  auto button_rect = [&](int i) {
-    return UiRect{f.w / 2.0f - 140.0f * s, panel.y + 84.0f * s + 54.0f * s * static_cast<float>(i), 280.0f * s,
-                  44.0f * s};
-  };
-  UiRect rect = button_rect(0);
-  if (ui_button(&app.ui, kPauseResumeId, &rect, localized_text(kTextResume), true, true, size, true)) {
-    app.pauseOpen = 0;
-  }
-  rect = button_rect(1);
-  if (ui_button(&app.ui, kPauseSaveId, &rect, localized_text(kTextSaveGame), true, false, size, false)) save_game(app);
-  rect = button_rect(2);
-  if (ui_button(&app.ui, kPauseLoadId, &rect, localized_text(kTextLoadGame), app.saveExists != 0, false, size,
-                false)) {
-    load_game(app);
-  }
-  rect = button_rect(3);
-  if (ui_button(&app.ui, kPauseSettingsId, &rect, localized_text(kTextSettings), true, false, size, false)) {
+  const ButtonColumn column = centred_column(f, panel.y + 84.0f * s, 54.0f, 280.0f, 44.0f, 19.0f);
+  if (column_button(app, column, 0, kPauseResumeId, kTextResume, true, true, true)) app.pauseOpen = 0;
+  if (column_button(app, column, 1, kPauseSaveId, kTextSaveGame, true, false, false)) save_game(app);
+  if (column_button(app, column, 2, kPauseLoadId, kTextLoadGame, app.saveExists != 0, false, false)) load_game(app);
+  if (column_button(app, column, 3, kPauseSettingsId, kTextSettings, true, false, false)) {
     app.screen = AppScreen::Settings;
     app.settingsReturn = AppScreen::Game;
   }
-  rect = button_rect(4);
-  if (ui_button(&app.ui, kPauseQuitId, &rect, localized_text(kTextQuitToTitle), true, false, size, false)) {
-    leave_to_title(app);
-  }
+  if (column_button(app, column, 4, kPauseQuitId, kTextQuitToTitle, true, false, false)) leave_to_title(app);
 }
 
 void draw_end_screen(App& app, const InputState& input) {
@@ -333,28 +325,22 @@ void draw_end_screen(App& app, const InputState& input) {
   // The two long lines shrink to the panel in languages where they run long.
   const float line_width = panel.w - 2.0f * kEndLineMargin * s;
   const char* line = localized_text(complete ? kTextVictoryText : kTextBankruptText);
-  centred_text(app, cx, panel.y + 74.0f * s, line, ui_fit_text_size(&app.ui, line, ui_font_size(17.0f, s), line_width, false),
-               kUiPalette.Text, false);
-  const CityStats stats = city_stats(app.city);
-  const std::string figures = string_printf(localized_text(kTextEndSummary), display_int<int32_t>(static_cast<double>(stats.day)),
-                                            stats.population, stats.jobs, display_int<int32_t>(static_cast<double>(stats.happiness) + 0.5));
+  centred_text(app, cx, panel.y + 74.0f * s, line,
+               ui_fit_text_size(&app.ui, line, ui_font_size(17.0f, s), line_width, false), kUiPalette.Text, false);
+  const CityStats stats = panel_stats(app);
+  const std::string figures =
+      string_printf(localized_text(kTextEndSummary), display_int<int32_t>(static_cast<double>(stats.day)),
+                    stats.population, stats.jobs, display_int<int32_t>(static_cast<double>(stats.happiness) + 0.5));
   centred_text(app, cx, panel.y + 124.0f * s, figures.c_str(),
                ui_fit_text_size(&app.ui, figures, ui_font_size(17.0f, s), line_width, false), kUiPalette.Text, false);
 
-  const int size = ui_font_size(20.0f, s);
-  auto button_rect = [&](float y) { return UiRect{cx - 140.0f * s, panel.y + y * s, 280.0f * s, 46.0f * s}; };
-  UiRect rect = button_rect(252.0f);
-  if (complete &&
-      ui_button(&app.ui, kEndKeepBuildingId, &rect, localized_text(kTextKeepBuilding), true, true, size, false)) {
+  // Keep building, New city and Main menu, 58s apart; the last hangs 34s
+  // below the panel.
+  const ButtonColumn column = centred_column(f, panel.y + 252.0f * s, 58.0f, 280.0f, 46.0f, 20.0f);
+  if (complete && column_button(app, column, 0, kEndKeepBuildingId, kTextKeepBuilding, true, true, false)) {
     app.city.keepBuilding = 1;
     app.screen = AppScreen::Game;
   }
-  rect = button_rect(310.0f);
-  if (ui_button(&app.ui, kEndNewCityId, &rect, localized_text(kTextNewCity), true, !complete, size, false)) {
-    new_city(app);
-  }
-  rect = button_rect(368.0f);
-  if (ui_button(&app.ui, kEndMainMenuId, &rect, localized_text(kTextMainMenu), true, false, size, false)) {
-    leave_to_title(app);
-  }
+  if (column_button(app, column, 1, kEndNewCityId, kTextNewCity, true, !complete, false)) new_city(app);
+  if (column_button(app, column, 2, kEndMainMenuId, kTextMainMenu, true, false, false)) leave_to_title(app);
 }

@@ -56,9 +56,9 @@ TEST_P(HudTest, TopBarShowsTheCityInOrder) {
   app().city.raining = 1;
   frame(idle());
   const CityStats stats = city_stats(app().city);
-  const std::vector<std::string> items = {"Money 1,234,567", "Day 42",
-                                          "Citizens " + std::to_string(stats.population),
-                                          "Jobs " + std::to_string(stats.jobs), "Happy 60%", "Rain"};
+  const std::vector<std::string> items = {
+      "Money 1,234,567", "Day 42", "Citizens " + std::to_string(stats.population), "Jobs " + std::to_string(stats.jobs),
+      "Happy 60%",       "Rain"};
   const float s = scale();
   float x = 106.0f * s;
   // The bar's one size, 17s or a little less where the whole bar is too wide.
@@ -143,7 +143,8 @@ TEST_P(HudTest, OverlayButtonCyclesAndNamesTheOverlay) {
     const float label = float(ui_text_width(&app().ui, names[mode], ui_font_size(17.0f, scale()), false));
     EXPECT_NEAR(r.w, std::max(label + 26 * scale(), 96 * scale()), 0.01f);
     bool on_button = false;
-    for (const UiRect& box : text_boxes(names[mode])) on_button = on_button || ui_rect_contains(&r, box.x + 1, box.y + 1);
+    for (const UiRect& box : text_boxes(names[mode]))
+      on_button = on_button || ui_rect_contains(&r, box.x + 1, box.y + 1);
     EXPECT_TRUE(on_button);
     click_centre(r);
   }

@@ -104,8 +104,8 @@ TEST_P(MenuTest, ScreensLayTheirButtonsOutAsGiven) {
   const float s = scale();
   frame(idle());
   for (int i = 0; i < 4; ++i) {
-    expect_rect(kTitleNewCityId + static_cast<uint32_t>(i), w() / 2 - 160 * s, 0.56f * h() + 60 * s * float(i),
-                320 * s, 48 * s);
+    expect_rect(kTitleNewCityId + static_cast<uint32_t>(i), w() / 2 - 160 * s, 0.56f * h() + 60 * s * float(i), 320 * s,
+                48 * s);
   }
   app().screen = AppScreen::Settings;
   frame(idle());
@@ -121,8 +121,8 @@ TEST_P(MenuTest, ScreensLayTheirButtonsOutAsGiven) {
   frame(idle());
   const float ppy = h() / 2 - 180 * s;
   for (int i = 0; i < 5; ++i) {
-    expect_rect(kPauseResumeId + static_cast<uint32_t>(i), w() / 2 - 140 * s, ppy + 84 * s + 54 * s * float(i),
-                280 * s, 44 * s);
+    expect_rect(kPauseResumeId + static_cast<uint32_t>(i), w() / 2 - 140 * s, ppy + 84 * s + 54 * s * float(i), 280 * s,
+                44 * s);
   }
   app().pauseOpen = 0;
   finish_all_missions();
@@ -282,8 +282,7 @@ TEST_P(MenuTest, ContinueWithADamagedSaveShowsWhyOnTheTitle) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NEAR(boxes[0].x + boxes[0].w / 2, w() / 2, 1.0f);
   EXPECT_NEAR(boxes[0].y, 0.56f * h() + 250 * scale(), 0.01f);
-  const TextTexture drawn_texture =
-      text_texture(&app().text, message, size, ui_pack_color(&kUiPalette.Text), false);
+  const TextTexture drawn_texture = text_texture(&app().text, message, size, ui_pack_color(&kUiPalette.Text), false);
   EXPECT_NE(drawn_texture.texture, 0u);
   EXPECT_NEAR(boxes[0].h, static_cast<float>(drawn_texture.height), 0.01f);
 
@@ -320,27 +319,50 @@ TEST_P(MenuTest, SettingsCycleEveryValueAndWriteTheFileEachTime) {
     bool display;       // the click asks for the display mode again
   };
   const Step steps[] = {
-      {0, "1920 x 1080", "language=-1\nresolution=2\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {0, "1280 x 720", "language=-1\nresolution=0\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {0, "1600 x 900", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {1, "Fullscreen", "language=-1\nresolution=1\nfullscreen=1\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {1, "Windowed", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {2, "High", "language=-1\nresolution=1\nfullscreen=0\nquality=2\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
-      {2, "Low", "language=-1\nresolution=1\nfullscreen=0\nquality=0\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
-      {2, "Medium", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
-      {3, "Off", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=0\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {3, "On", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
-      {4, "On", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=1\nmusicVolume=50\nsfxVolume=70\n", false},
-      {4, "Off", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
-      {5, "75%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=75\nsfxVolume=70\n", false},
-      {5, "100%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=100\nsfxVolume=70\n", false},
-      {5, "0%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=0\nsfxVolume=70\n", false},
-      {5, "25%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=25\nsfxVolume=70\n", false},
-      {5, "50%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
-      {6, "95%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=95\n", false},
-      {6, "100%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=100\n", false},
-      {6, "0%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=0\n", false},
-      {6, "25%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=25\n", false},
+      {0, "1920 x 1080",
+       "language=-1\nresolution=2\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {0, "1280 x 720",
+       "language=-1\nresolution=0\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {0, "1600 x 900",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {1, "Fullscreen",
+       "language=-1\nresolution=1\nfullscreen=1\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {1, "Windowed",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {2, "High",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=2\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
+      {2, "Low",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=0\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
+      {2, "Medium",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
+      {3, "Off",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=0\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {3, "On",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", true},
+      {4, "On",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=1\nmusicVolume=50\nsfxVolume=70\n", false},
+      {4, "Off",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
+      {5, "75%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=75\nsfxVolume=70\n", false},
+      {5, "100%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=100\nsfxVolume=70\n",
+       false},
+      {5, "0%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=0\nsfxVolume=70\n",
+       false},
+      {5, "25%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=25\nsfxVolume=70\n", false},
+      {5, "50%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=70\n", false},
+      {6, "95%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=95\n", false},
+      {6, "100%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=100\n",
+       false},
+      {6, "0%", "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=0\n",
+       false},
+      {6, "25%",
+       "language=-1\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=25\n", false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string("row ") + std::to_string(step.row) + " to " + step.shown);
@@ -351,7 +373,8 @@ TEST_P(MenuTest, SettingsCycleEveryValueAndWriteTheFileEachTime) {
     const std::vector<UiRect> labels = text_boxes(step.shown);
     const UiRect value = button(kSettingsValueId + static_cast<uint32_t>(step.row));
     bool on_its_button = false;
-    for (const UiRect& label : labels) on_its_button = on_its_button || ui_rect_contains(&value, label.x + label.w / 2, label.y + label.h / 2);
+    for (const UiRect& label : labels)
+      on_its_button = on_its_button || ui_rect_contains(&value, label.x + label.w / 2, label.y + label.h / 2);
     EXPECT_TRUE(on_its_button);
   }
   EXPECT_FLOAT_EQ(app().audio.musicGain.load(), 0.5f);
@@ -490,9 +513,17 @@ class PanelBlockTest : public MenuTest {
     std::string save;
   };
   Beneath beneath() {
-    return {app().screen,   app().pauseOpen, app().speed,         app().panel,
-            app().overlay,  app().toolCategory, app().city.money, app().city.seed,
-            app().quitRequested, std::filesystem::exists(save_path()), file_bytes(save_path())};
+    return {app().screen,
+            app().pauseOpen,
+            app().speed,
+            app().panel,
+            app().overlay,
+            app().toolCategory,
+            app().city.money,
+            app().city.seed,
+            app().quitRequested,
+            std::filesystem::exists(save_path()),
+            file_bytes(save_path())};
   }
   void expect_same(const Beneath& a, const Beneath& b) {
     EXPECT_EQ(a.screen, b.screen) << "screen";

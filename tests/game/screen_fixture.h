@@ -308,8 +308,8 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
       const uint8_t* row = pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row_bytes;
       std::copy(row, row + row_bytes, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
     }
-    const std::string file = std::string(folder) + "/" + name + "_" + std::to_string(width_) + "x" +
-                             std::to_string(height_) + ".bmp";
+    const std::string file =
+        std::string(folder) + "/" + name + "_" + std::to_string(width_) + "x" + std::to_string(height_) + ".bmp";
     EXPECT_EQ(SDL_SaveBMP(surface, file.c_str()), 0);
     SDL_FreeSurface(surface);
   }

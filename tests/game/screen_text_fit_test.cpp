@@ -123,8 +123,8 @@ class ScreenTextFitTest : public ScreenTest {
 
   void report(const std::string& where, const DrawnText& t, const std::string& what) {
     overflows_.push_back(std::to_string(width()) + "x" + std::to_string(height()) + " " +
-                         language_info(static_cast<uint8_t>(language_))->code + " " + where + ": \"" + t.text +
-                         "\" (" + std::to_string(t.size) + " px) " + what);
+                         language_info(static_cast<uint8_t>(language_))->code + " " + where + ": \"" + t.text + "\" (" +
+                         std::to_string(t.size) + " px) " + what);
   }
 
   // The areas of the playing screen: the window, the bars, the palette, the
@@ -279,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTextFitTest, ::testing::Values(kSmallScree
 // are each reported.
 TEST_P(ScreenTextFitTest, ChecksFindEveryKindOfOverflow) {
   const UiColor white = {1, 1, 1, 1};
-  const std::vector<Area> areas = {{"window", {0, 0, float(width()), float(height())}},
-                                   {"box", {100, 300, 200, 100}}};
+  const std::vector<Area> areas = {{"window", {0, 0, float(width()), float(height())}}, {"box", {100, 300, 200, 100}}};
   check("made up", areas, nullptr, [&] {
     const UiRect narrow = {100, 100, 40, 30};
     ui_button(&app().ui, 900, &narrow, "A label far too long for it", true, false, 16, false);
@@ -299,8 +298,7 @@ TEST_P(ScreenTextFitTest, ChecksFindEveryKindOfOverflow) {
       << overflows_[0];
   EXPECT_NE(overflows_[1].find("\"Runs into the button\" (16 px) runs into button 901"), std::string::npos)
       << overflows_[1];
-  EXPECT_NE(overflows_[2].find("\"First words\" (16 px) overlaps \"over others\""), std::string::npos)
-      << overflows_[2];
+  EXPECT_NE(overflows_[2].find("\"First words\" (16 px) overlaps \"over others\""), std::string::npos) << overflows_[2];
   EXPECT_NE(overflows_[3].find("\"Out of its box\" (16 px) leaves the box"), std::string::npos) << overflows_[3];
 }
 
