@@ -12,7 +12,7 @@
 #include "game/hud_layout.h"
 #include "game/panels.h"
 #include "game/tools.h"
-#include "screen_fixture.h"
+#include "game/screen_fixture.h"
 
 namespace {
 

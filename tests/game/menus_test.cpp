@@ -18,7 +18,7 @@
 #include "game/hud_layout.h"
 #include "game/messages.h"
 #include "game/panels.h"
-#include "screen_fixture.h"
+#include "game/screen_fixture.h"
 
 namespace {
 

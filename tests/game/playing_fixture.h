@@ -28,54 +28,28 @@
 #include "game/commands.h"
 #include "game/input.h"
 #include "gl/gl_test_context.h"
-
-// 2^31 + 2026: its low 31 bits are the title city's seed.
-inline int64_t fixed_calendar_clock() { return (int64_t{1} << 31) + 2026; }
-constexpr uint32_t kFixedSeed = 2026;
+#include "game/app_sandbox.h"
 
 class PlayingTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    namespace fs = std::filesystem;
-    scratch_ = fs::temp_directory_path() / ("tovarel_play_" + std::string(info->test_suite_name()) + "_" +
-                                            std::string(info->name()) + "_" + std::to_string(long(getpid())));
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_ / "home");
-    fs::create_directories(scratch_ / "music");
-    set_env("XDG_DATA_HOME", (scratch_ / "data").c_str());
-    set_env("HOME", (scratch_ / "home").c_str());
-    set_env("SDL_AUDIODRIVER", "dummy");
-    set_env("LANG", "C");
-    set_env("LANGUAGE", nullptr);
-    set_env("LC_ALL", nullptr);
-    char* pref = SDL_GetPrefPath("Tovarel", "Tovarel");
-    ASSERT_NE(pref, nullptr) << SDL_GetError();
-    const std::string pref_dir = pref;
-    SDL_free(pref);
-    set_calendar_clock(fixed_calendar_clock);
+    sandbox_ = std::make_unique<AppSandbox>("tovarel_play");
+    scratch_ = sandbox_->folder;
+    const std::string pref_dir = sandbox_->pref_dir();
+    ASSERT_FALSE(pref_dir.empty()) << SDL_GetError();
     app_ = std::make_unique<App>();
     std::string log;
-    ASSERT_TRUE(app_init(*app_, &log, pref_dir, (scratch_ / "music/").c_str())) << log;
+    ASSERT_TRUE(app_init(*app_, &log, pref_dir, sandbox_->music_dir().c_str())) << log;
     ASSERT_NE(app_->audio.device, 0u) << log;
     new_city(*app_);
   }
 
   void TearDown() override {
     app_.reset();  // while the context exists
-    set_calendar_clock(nullptr);
-    set_language(0);
     GlTest::TearDown();
-    for (auto it = saved_env_.rbegin(); it != saved_env_.rend(); ++it) {
-      if (it->had) {
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name.c_str());
-      }
-    }
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    sandbox_.reset();
   }
 
   App& app() { return *app_; }
@@ -182,21 +156,6 @@ class PlayingTest : public GlTest {
   std::filesystem::path scratch_;
 
  private:
-  struct SavedEnv {
-    std::string name;
-    bool had;
-    std::string value;
-  };
-  void set_env(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_env_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
+  std::unique_ptr<AppSandbox> sandbox_;
   std::unique_ptr<App> app_;
-  std::vector<SavedEnv> saved_env_;
 };

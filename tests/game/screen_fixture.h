@@ -1,7 +1,5 @@
-// A started App on a hidden window of the size under test, for the tests of
-// the menu screens and the HUD: SDL's dummy audio driver, the preference
-// folder in a scratch XDG_DATA_HOME, no music, and a calendar clock that
-// always gives the seed 2026. A frame runs as the frame driver runs it:
+// A started App on a hidden window of the size under test, in its sandbox
+// (game/app_sandbox.h), for the tests of the menu screens and the HUD. A frame runs as the frame driver runs it:
 // the playing screen's update on the Game screen, optionally the 3D view,
 // then the UI pass of the current screen with its layers (the dimmed HUD
 // under the settings opened from the game, the HUD under the end panel);
@@ -21,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/localization.h"
 #include "game/app.h"
 #include "game/camera.h"
@@ -31,6 +27,7 @@
 #include "game/input.h"
 #include "game/menus.h"
 #include "game/panels.h"
+#include "game/app_sandbox.h"
 #include "gl/gl_test_context.h"
 
 struct ScreenSize {
@@ -43,9 +40,6 @@ constexpr ScreenSize kLargeScreen = {1920, 1080};
 inline std::string size_name(const ::testing::TestParamInfo<ScreenSize>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
-
-// 2^31 + 2026: its low 31 bits are the title city's seed.
-inline int64_t screen_test_clock() { return (int64_t{1} << 31) + 2026; }
 
 inline std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,45 +55,20 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
 #endif
     width_ = GetParam().width;
     height_ = GetParam().height;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) c = (c == '/') ? '_' : c;
-    scratch_ = std::filesystem::temp_directory_path() / ("tovarel_screens_" + name + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_ / "home");
-    std::filesystem::create_directories(scratch_ / "music");
-    set_env("XDG_DATA_HOME", (scratch_ / "data").c_str());
-    set_env("HOME", (scratch_ / "home").c_str());
-    set_env("SDL_AUDIODRIVER", "dummy");
-    set_env("LANG", "C");
-    set_env("LANGUAGE", nullptr);
-    set_env("LC_ALL", nullptr);
-
+    sandbox_ = std::make_unique<AppSandbox>("tovarel_screens");
     std::string error;
     ASSERT_TRUE(gl_test_open(&window_, width_, height_, &error)) << error;
-    char* pref = SDL_GetPrefPath("Tovarel", "Tovarel");
-    ASSERT_NE(pref, nullptr) << SDL_GetError();
-    pref_dir_ = pref;
-    SDL_free(pref);
-    set_calendar_clock(screen_test_clock);
+    const std::string pref_dir = sandbox_->pref_dir();
+    ASSERT_FALSE(pref_dir.empty()) << SDL_GetError();
     app_ = std::make_unique<App>();
     std::string log;
-    ASSERT_TRUE(app_init(*app_, &log, pref_dir_, (scratch_ / "music/").c_str())) << log;
+    ASSERT_TRUE(app_init(*app_, &log, pref_dir, sandbox_->music_dir().c_str())) << log;
   }
 
   void TearDown() override {
     app_.reset();  // its GL objects go while the context lives
-    set_calendar_clock(nullptr);
-    set_language(0);
     gl_test_close(&window_);
-    for (auto it = saved_env_.rbegin(); it != saved_env_.rend(); ++it) {
-      if (it->had) {
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name.c_str());
-      }
-    }
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    sandbox_.reset();
   }
 
   App& app() { return *app_; }
@@ -314,31 +283,13 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
     SDL_FreeSurface(surface);
   }
 
-  std::filesystem::path scratch_;
-
  private:
-  struct SavedEnv {
-    std::string name;
-    bool had;
-    std::string value;
-  };
-  void set_env(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_env_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
   int width_ = 0;
   int height_ = 0;
-  std::string pref_dir_;
   GlTestWindow window_;
+  std::unique_ptr<AppSandbox> sandbox_;
   std::unique_ptr<App> app_;
   std::vector<uint8_t> pixels_;
-  std::vector<SavedEnv> saved_env_;
 };
 
 // Within `tolerance` of a colour given as floats.

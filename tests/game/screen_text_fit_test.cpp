@@ -19,7 +19,7 @@
 #include "engine/widgets.h"
 #include "game/hud_layout.h"
 #include "game/side_panel.h"
-#include "screen_fixture.h"
+#include "game/screen_fixture.h"
 
 namespace {
 
