@@ -1,7 +1,9 @@
 #include "engine/strings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 std::string path_join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -18,4 +20,9 @@ std::string string_printf(const char* format, ...) {
   va_end(args);
   if (written < 0) return std::string();
   return std::string(buffer);
+}
+
+int32_t leading_integer(const std::string& text) {
+  const long number = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
 }

@@ -1,7 +1,9 @@
 // Small string helpers that both programs use: joining a folder and a file
-// name, and printf-style formatting into a std::string.
+// name, printf-style formatting into a std::string, and reading a leading
+// integer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The name alone for an empty folder; folder + name when the folder ends in
@@ -14,3 +16,8 @@ std::string string_printf(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// The leading decimal integer of a text, as atoi reads it (leading blanks
+// skipped, an optional sign, 0 when no digit follows), except that a number
+// beyond the range of int32 saturates instead of being undefined.
+int32_t leading_integer(const std::string& text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/localization.h"
+#include "engine/strings.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ constexpr SettingsLine kSettingsLines[] = {
     {"musicVolume", &Settings::musicVolume, nullptr},
     {"sfxVolume", &Settings::sfxVolume, nullptr},
 };
-
-// The leading decimal integer of a value, as atoi reads it (leading blanks
-// skipped, 0 when there is none), except that a number beyond the range of
-// int32 saturates instead of being undefined.
-int32_t leading_integer(const std::string& value) {
-  const long number = std::strtol(value.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
-}
 
 void apply_line(Settings& settings, const std::string& line) {
   const size_t equals = line.find('=');
