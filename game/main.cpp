@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "engine/gl_loader.h"
@@ -223,16 +222,16 @@ int game_main() {
 
   int code = 0;
   {
-    // The App is large (the city and its maps): it lives on the heap, owned
-    // here, and goes before the context.
-    std::unique_ptr<App> app = std::make_unique<App>();
+    // The App releases its GL objects when it goes, so it lives in this
+    // block, inside the context's lifetime.
+    App app;
     std::string log;
-    if (!app_init(*app, &log, pref_dir)) {
+    if (!app_init(app, &log, pref_dir)) {
       code = fail_start("The game could not start.\n\n" + log, window.window);
     } else {
       if (!log.empty()) std::fprintf(stderr, "%s", log.c_str());  // warnings, such as no audio device
-      DeveloperShot shot = apply_developer_variables(*app);
-      run_frames(window.window, *app, shot, clock);
+      DeveloperShot shot = apply_developer_variables(app);
+      run_frames(window.window, app, shot, clock);
     }
   }
   close_window(window);

@@ -14,6 +14,8 @@ packages=(
   # installer tests: clicks and window lists on a virtual display, and the
   # checker of the desktop entries that setup writes
   xdotool x11-utils desktop-file-utils
+  # the game's program tests: a frozen clock for byte-identical runs
+  faketime
   # audio fixtures: encode and decode test tones and the game's music
   lame sox mpg123
   # fonts of every interface language
