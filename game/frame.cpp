@@ -9,6 +9,7 @@
 #include "game/commands.h"
 #include "game/hud.h"
 #include "game/menus.h"
+#include "game/panels.h"
 #include "render/renderer.h"
 #include "render/scene.h"
 
@@ -104,12 +105,12 @@ void update_title_camera(App& app, float dt) {
 
 void draw_fps_overlay(App& app, const InputState& input) {
   if (app.settings.showFps == 0) return;
-  const float s = ui_scale(input);
+  const float s = ui_scale(input.framebufferH);
   char text[32];
   std::snprintf(text, sizeof text, "FPS %.0f", static_cast<double>(app.fps));
   const float width = static_cast<float>(input.framebufferW);
   const float height = static_cast<float>(input.framebufferH);
-  ui_text(&app.ui, width - 12.0f * s, height - 26.0f * s, text, static_cast<int>(16.0f * s), &kFpsColour, 2, false);
+  ui_text(&app.ui, width - 12.0f * s, height - 26.0f * s, text, ui_font_size(16.0f, s), &kFpsColour, 2, false);
 }
 
 bool app_frame(App& app, const InputState& input, float dt, float time) {
