@@ -55,10 +55,11 @@ void update_world(App& app, const InputState& input, float dt) {
   scene_rebuild(&app.scene, &app.city);
 }
 
-void draw_screen(App& app, const InputState& input) {
+// dt counts down the title's own message.
+void draw_screen(App& app, const InputState& input, float dt) {
   switch (app.screen) {
     case AppScreen::Title:
-      draw_title_screen(app, input);
+      draw_title_screen(app, input, dt);
       break;
     case AppScreen::Settings:
       if (settings_over_game(app)) {
@@ -126,7 +127,7 @@ bool app_frame(App& app, const InputState& input, float dt, float time) {
   render_scene(&app.renderer, &view, &app.scene);
 
   ui_begin_frame(&app.ui, input.framebufferW, input.framebufferH, &input.pointer);
-  draw_screen(app, input);
+  draw_screen(app, input, dt);
   draw_fps_overlay(app, input);
   ui_flush(&app.ui);
 
