@@ -2,7 +2,8 @@
 // HOME and XDG_DATA_HOME in the test's scratch folder, SDL's dummy audio
 // driver and the error box switched off (TV_NO_ERROR_BOX; it is modal).
 // Every run has a deadline after which it is killed. Start-up faults come
-// from a small library preloaded into the program (sdl_fault_shim.cpp).
+// from a small library preloaded into the program (sdl_shim.cpp), which the
+// sanitizer build preloads into every run for its leak check.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kRunSeconds = 180.0;  // a run that should end by itself; llvmpipe on a busy machine
+// The sanitizer build's leak check needs the GL driver kept mapped at exit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kShimAlways = true;
+#else
+constexpr bool kShimAlways = false;
+#endif
 const std::vector<std::string> kFrozenClock = {"faketime", "-f", "2026-01-01 12:00:00"};
 
 // The variables that a test must set itself to have them.
@@ -61,7 +68,7 @@ class GameProgramTest : public ::testing::Test {
 
   // The program with the test's folders and display; `changes` come last.
   ProgramResult run_game(const EnvChanges& changes, double seconds = kRunSeconds,
-                         const std::vector<std::string>& prefix = {}) {
+                         const std::vector<std::string>& prefix = {}, bool shim = kShimAlways) {
     data_ = (scratch_ / "data").string();
     home_ = (scratch_ / "home").string();
     EnvChanges all = {{"DISPLAY", display_.name.c_str()}, {"XDG_DATA_HOME", data_.c_str()},
@@ -70,17 +77,15 @@ class GameProgramTest : public ::testing::Test {
                       {"LANGUAGE", nullptr},             {"LC_ALL", nullptr},
                       {"WAYLAND_DISPLAY", nullptr},      {"ASAN_OPTIONS", asan_options_.c_str()}};
     for (const char* variable : kDeveloperVariables) all[variable] = nullptr;
+    all["LD_PRELOAD"] = shim ? TV_SDL_SHIM : nullptr;
     for (const auto& change : changes) all[change.first] = change.second;
     std::vector<std::string> command = prefix;
     command.push_back(TV_GAME_PROGRAM);
     return run_program(command, all, seconds, scratch_.string());
   }
 
-  // The program with the fault library preloaded.
-  ProgramResult run_faulty_game(EnvChanges changes) {
-    changes["LD_PRELOAD"] = TV_SDL_FAULT_SHIM;
-    return run_game(changes);
-  }
+  // The program with the shim preloaded, which fails what `changes` ask.
+  ProgramResult run_faulty_game(const EnvChanges& changes) { return run_game(changes, kRunSeconds, {}, true); }
 
   fs::path scratch_;
   PrivateDisplay display_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/gl_loader.h"
+#include "gl/gl_driver_pin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@
 #endif
 #ifdef TV_TEST_HAS_LSAN
 #include <sanitizer/lsan_interface.h>
-#endif
-#ifdef __linux__
-#include <dlfcn.h>
-#include <link.h>
-#include <cstring>
 #endif
 
 // SDL's video start (D-Bus) and the GL driver keep allocations past their
@@ -50,22 +46,6 @@ struct GlTestWindow {
   SDL_GLContext context = nullptr;
   bool sdl_started = false;
 };
-
-// Mesa unloads its DRI driver when SDL closes the X display; what the driver
-// still pointed to would then look leaked. Pinning the loaded driver keeps
-// its data mapped, so LeakSanitizer sees those blocks as reachable.
-inline void pin_gl_driver() {
-#ifdef __linux__
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const size_t n = std::strlen(info->dlpi_name);
-        if (n > 7 && std::strcmp(info->dlpi_name + n - 7, "_dri.so") == 0)
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-#endif
-}
 
 inline void gl_test_close(GlTestWindow* w) {
   PlatformAllocationsIgnored ignored;

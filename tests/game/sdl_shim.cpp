@@ -1,7 +1,9 @@
-// Start-up faults for the program tests, preloaded into the real game
-// (LD_PRELOAD): it stands between the program and SDL's window, context and
-// GL function look-ups and fails them as the environment asks. Everything
-// else goes to SDL unchanged.
+// Preloaded into the real game by the program tests (LD_PRELOAD): it stands
+// between the program and SDL's window, context and GL function look-ups.
+// It keeps Mesa's driver mapped once a window exists, so that LeakSanitizer
+// does not take the driver's blocks for leaks when SDL unloads it at exit,
+// and it fails start-up steps as the environment asks. Everything else goes
+// to SDL unchanged.
 //
 //   TV_TEST_FAIL_WINDOW=always | multisampled   SDL_CreateWindow returns null
 //   TV_TEST_FAIL_CONTEXT=always | multisampled  SDL_GL_CreateContext returns null
@@ -15,6 +17,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include "gl/gl_driver_pin.h"
 
 namespace {
 
@@ -62,8 +66,10 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
     SDL_SetError("window refused by the test");
     return nullptr;
   }
-  return real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow")(title, x, y, w, h,
-                                                                                          flags);
+  SDL_Window* window =
+      real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow")(title, x, y, w, h, flags);
+  if (window != nullptr) pin_gl_driver();  // choosing the GL visual loaded the driver
+  return window;
 }
 
 SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
@@ -71,7 +77,9 @@ SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
     SDL_SetError("context refused by the test");
     return nullptr;
   }
-  return real<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext")(window);
+  SDL_GLContext context = real<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext")(window);
+  if (context != nullptr) pin_gl_driver();
+  return context;
 }
 
 void* SDL_GL_GetProcAddress(const char* name) {
