@@ -29,6 +29,9 @@ constexpr bool kShimAlways = true;
 constexpr bool kShimAlways = false;
 #endif
 const std::vector<std::string> kFrozenClock = {"faketime", "-f", "2026-01-01 12:00:00"};
+// A clock that starts at the same second in every run (so the new city's
+// seed is the same) and runs at a tenth of the real speed.
+const std::vector<std::string> kSlowClock = {"faketime", "-f", "@2026-01-01 12:00:00 x0.1"};
 
 // The variables that a test must set itself to have them.
 const char* const kDeveloperVariables[] = {"TV_DEMO", "TV_SETTINGS", "TV_STATE", "TV_SHOT", "TV_FRAMES",
@@ -367,14 +370,16 @@ double changed_share(const BmpImage& a, const BmpImage& b, int y0, int y1) {
 
 // With the pointer outside the window from the start and no pointer event,
 // the demo town's camera stays where it was built: the pointer's starting
-// (0, 0) is not taken for a pointer at the window's corner.
+// (0, 0) is not taken for a pointer at the window's corner. (Taken for one,
+// it would pan the view by 135 units a second.)
 TEST_F(GameProgramTest, CameraStaysWithoutPointerEvents) {
   ASSERT_TRUE(warp_pointer(display_.name, 2, 2));
   write_settings(settings_text(0, 0));
   BmpImage shots[2];
   const char* frames[2] = {"3", "90"};
   for (int run = 0; run < 2; ++run) {
-    expect_clean_exit(run_game({{"TV_DEMO", "1"}, {"TV_SHOT", shot_path().c_str()}, {"TV_FRAMES", frames[run]}}));
+    expect_clean_exit(run_game({{"TV_DEMO", "1"}, {"TV_SHOT", shot_path().c_str()}, {"TV_FRAMES", frames[run]}},
+                               kRunSeconds, kSlowClock));
     ASSERT_TRUE(read_bmp(shot_path(), shots[run]));
     ASSERT_EQ(shots[run].width, 1280);
   }
