@@ -249,7 +249,8 @@ TEST_F(FrameTest, KeepsTheInputAsThePreviousFrames) {
 }
 
 // Between the top bar and the settings panel the world shows through the
-// dimming layer at 65 % of its brightness.
+// dimming layer at 65 % of its brightness, and then through the settings
+// screen's own shade (black from 0.35 at the top to 0.75 at the bottom).
 TEST_F(FrameTest, SettingsOverTheGameDimTheWorld) {
   app().screen = AppScreen::Game;
   app().speed = 0;
@@ -259,7 +260,8 @@ TEST_F(FrameTest, SettingsOverTheGameDimTheWorld) {
   app().settingsReturn = AppScreen::Game;
   ASSERT_TRUE(frame());
   const Rgb8 dim = screen_pixel(640, 50);
-  EXPECT_TRUE(pixel_near(dim, bright.r * 0.65f / 255.0f, bright.g * 0.65f / 255.0f, bright.b * 0.65f / 255.0f, 3));
+  const float kept = 0.65f * (1.0f - (0.35f + 0.4f * 50.5f / 720.0f)) / 255.0f;
+  EXPECT_TRUE(pixel_near(dim, bright.r * kept, bright.g * kept, bright.b * kept, 3));
 }
 
 // The FPS text, in its light yellow, right-aligned near the bottom right.
