@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -172,12 +173,18 @@ TEST_F(GameProgramTest, ScreenshotIsUpright) {
 }
 
 // TV_FRAMES of 0 or below, or without a number, never matches a frame: the
-// game runs on (until the deadline kills it) and writes no file.
+// game runs on (until the deadline kills it) and writes no file. The
+// deadline is twice what a run to the 40th frame takes here, so the default
+// frame would have come well before it.
 class NoShotTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NoShotTest, RunsOnWithoutWritingAFile) {
   write_settings(settings_text(0, 0));
-  const ProgramResult result = run_game({{"TV_SHOT", shot_path().c_str()}, {"TV_FRAMES", GetParam()}}, 12.0);
+  const ProgramResult control = run_game({{"TV_SHOT", shot_path().c_str()}, {"TV_FRAMES", "40"}});
+  expect_clean_exit(control);
+  ASSERT_TRUE(fs::remove(shot_path()));
+  const double deadline = std::max(2.0 * control.seconds, 5.0);
+  const ProgramResult result = run_game({{"TV_SHOT", shot_path().c_str()}, {"TV_FRAMES", GetParam()}}, deadline);
   EXPECT_TRUE(result.timed_out) << result.error_text;
   EXPECT_FALSE(fs::exists(shot_path()));
 }
