@@ -38,11 +38,13 @@ build_and_test() {
 build_and_test "$root/build"
 # The leak checker stops every thread at exit; llvmpipe's rasteriser threads
 # can be tearing down just then and crash it, so the sanitizer run rasterises
-# on the calling thread.
+# on the calling thread. Program tests that click give each frame more time
+# there (TV_TEST_TIME_SCALE), since every frame is several times slower.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 LP_NUM_THREADS=${LP_NUM_THREADS:-0} \
+TV_TEST_TIME_SCALE=${TV_TEST_TIME_SCALE:-4} \
   build_and_test "$root/build-asan" -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF
 
 echo "=== fuzz: save file loader"

@@ -93,6 +93,17 @@ void kill_group(pid_t child) {
 
 // The exit code of the child within `seconds`; -1 when it was killed for
 // taking longer (or died by a signal).
+// Pauses that give the program time to draw its frames scale with
+// TV_TEST_TIME_SCALE (the sanitizer run sets it), since a slow build under a
+// loaded machine may take several times as long per frame.
+double time_scale() {
+  const char* value = std::getenv("TV_TEST_TIME_SCALE");
+  const double scale = value != nullptr ? std::atof(value) : 1.0;
+  return scale >= 1.0 ? scale : 1.0;
+}
+
+std::string scaled_seconds(double seconds) { return std::to_string(seconds * time_scale()); }
+
 int wait_for_exit(pid_t child, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
@@ -482,12 +493,17 @@ class SetupProgramTest : public SetupFolders {
   // Clicks at (x, y) of the setup window, waiting for the frames to see it.
   void click(const std::string& window, float x, float y) {
     ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(static_cast<int>(x)),
-                       std::to_string(static_cast<int>(y)), "sleep", "0.15", "click", "1", "sleep", "0.3"}),
+                       std::to_string(static_cast<int>(y)), "sleep", scaled_seconds(0.15), "click", "1", "sleep",
+                       scaled_seconds(0.3)}),
               0);
   }
 
+  // The window once it is mapped and has drawn its first frames: a button
+  // takes presses from its second frame on.
   std::string find_window(const std::string& title) {
-    return xdotool_output({"search", "--sync", "--name", "^" + title + "$"});
+    std::string window = xdotool_output({"search", "--sync", "--name", "^" + title + "$"});
+    std::this_thread::sleep_for(std::chrono::duration<double>(0.5 * time_scale()));
+    return window;
   }
 
   // The launch box of the Finished page, below the text and the folder.
@@ -624,10 +640,10 @@ TEST_F(SetupProgramTest, InstallsThePackageByClickingThroughThePages) {
   for (int i = 0; i < 300 && !(fs::exists(desktop) && fs::exists(menu)); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::duration<double>(0.3 * time_scale()));
   click(window, 532, launch_box_y(default_folder()));  // untick the launch
   click(window, kNextX, kButtonY);                     // Finish
-  EXPECT_EQ(wait_for_exit(child, 10), 0);
+  EXPECT_EQ(wait_for_exit(child, 30), 0);
   EXPECT_FALSE(fs::exists(marker()));
 
   for (const std::string& name : install_files()) {
@@ -661,9 +677,9 @@ TEST_F(SetupProgramTest, FinishStartsTheGameOnlyWithTheLaunchBoxTicked) {
     std::string window = find_window("Tovarel Setup");
     ASSERT_FALSE(window.empty());
     if (!ticked) click(window, 532, launch_box_y(default_folder()));
-    ASSERT_EQ(xdotool({"mousemove", "--window", window, "862", "559", "sleep", "0.15", "click", "1"}), 0);
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, "862", "559", "sleep", scaled_seconds(0.15), "click", "1"}), 0);
     // Setup ends at once and does not wait for the game.
-    EXPECT_EQ(wait_for_exit(child, 5), 0);
+    EXPECT_EQ(wait_for_exit(child, 30), 0);
     if (ticked) {
       EXPECT_TRUE(wait_for_file(marker()));
       EXPECT_EQ(read_file(marker()), "started");
@@ -686,11 +702,17 @@ TEST_F(SetupProgramTest, LanguageButtonCyclesAllFourteenAndTheTitleFollows) {
     SCOPED_TRACE(language_info(language)->code);
     click(window, 452, button_y);
     set_language(language);
-    EXPECT_EQ(xdotool_output({"getwindowname", window}), localized_text(kTextTovarelSetup));
+    // The title follows at the end of the frame that took the click.
+    std::string title = xdotool_output({"getwindowname", window});
+    for (int i = 0; i < 100 && title != localized_text(kTextTovarelSetup); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      title = xdotool_output({"getwindowname", window});
+    }
+    EXPECT_EQ(title, localized_text(kTextTovarelSetup));
   }
   set_language(0);
   click(window, kCancelX, kButtonY);
-  EXPECT_EQ(wait_for_exit(child, 5), 0);
+  EXPECT_EQ(wait_for_exit(child, 30), 0);
 }
 
 TEST_F(SetupProgramTest, TheLanguageComesFromTvLangOrTheSystem) {
@@ -711,7 +733,7 @@ TEST_F(SetupProgramTest, TheLanguageComesFromTvLangOrTheSystem) {
     ASSERT_GT(child, 0);
     EXPECT_FALSE(find_window(title).empty()) << title;
     kill(child, SIGTERM);
-    EXPECT_EQ(wait_for_exit(child, 5), 0);
+    EXPECT_EQ(wait_for_exit(child, 30), 0);
   }
   set_language(0);
 }
@@ -774,7 +796,7 @@ TEST_F(SetupProgramTest, NoScreenshotAtFrameZero) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(still_running(child));
   kill(child, SIGTERM);
-  wait_for_exit(child, 5);
+  wait_for_exit(child, 30);
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -804,7 +826,7 @@ TEST_F(SetupProgramTest, MissingOpenGlShowsTheErrorBoxAndEndsWithOne) {
   EXPECT_TRUE(shown) << "no error box";
   EXPECT_TRUE(still_running(child));
   kill_group(child);
-  wait_for_exit(child, 5);
+  wait_for_exit(child, 30);
 }
 
 }  // namespace
