@@ -1,8 +1,9 @@
-// Running a real program from a test: its environment changed per run,
-// standard error captured, a hard deadline after which it is killed (SDL's
-// X11 message box is modal, and a program that should not end must still
-// be stopped), a virtual X server of the test's own, and the BMP files the
-// programs write as screenshots. Linux only (posix_spawn, Xvfb).
+// Running a real program from a test: its environment changed per run, in a
+// process group of its own, its output captured, a hard deadline after which
+// the group is killed (SDL's X11 message box is modal, and a program that
+// should not end must still be stopped), a virtual X server of the test's
+// own, and the BMP files the programs write as screenshots. Linux only
+// (posix_spawn, Xvfb).
 #pragma once
 
 #include <fcntl.h>
@@ -14,11 +15,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -26,10 +27,11 @@ extern char** environ;
 using EnvChanges = std::map<std::string, const char*>;
 
 struct ProgramResult {
-  int exit_code = -1;      // -1 when it did not exit by itself
-  bool timed_out = false;  // killed at the deadline
-  std::string error_text;  // what it wrote to standard error
-  double seconds = 0.0;    // from start to exit (or to the kill)
+  int exit_code = -1;       // -1 when it did not exit by itself
+  bool timed_out = false;   // killed at the deadline
+  std::string output_text;  // what it wrote to standard output
+  std::string error_text;   // what it wrote to standard error
+  double seconds = 0.0;     // from start to exit (or to the kill)
 };
 
 inline std::vector<std::string> environment_with(const EnvChanges& changes) {
@@ -51,14 +53,15 @@ inline std::vector<std::string> environment_with(const EnvChanges& changes) {
   return entries;
 }
 
-// Runs `command` (the program and its arguments) in `folder` with the
-// environment changed by `changes`, until it exits or `seconds` have passed
-// (then it is killed).
-inline ProgramResult run_program(const std::vector<std::string>& command, const EnvChanges& changes,
-                                 double seconds, const std::string& folder = ".") {
-  ProgramResult result;
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return result;
+// Starts `command` (the program and its arguments) in `folder` with the
+// environment changed by `changes`, in a process group of its own: SDL shows
+// its error box from a forked process, and ending the group ends both.
+// Standard output goes to `output_fd` and standard error to `error_fd` where
+// they are given (the caller keeps and closes them); otherwise standard
+// output goes to /dev/null and standard error stays the test's. The child's
+// id, or -1 when it could not start.
+inline pid_t start_program(const std::vector<std::string>& command, const EnvChanges& changes,
+                           const std::string& folder = ".", int output_fd = -1, int error_fd = -1) {
   std::vector<std::string> entries = environment_with(changes);
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(&entry[0]);
@@ -70,48 +73,102 @@ inline ProgramResult run_program(const std::vector<std::string>& command, const 
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (output_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  if (error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, error_fd, 2);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  const auto start = std::chrono::steady_clock::now();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = -1;
-  const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  if (posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) child = -1;
   posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (!started) {
-    close(pipe_fds[0]);
-    return result;
-  }
+  posix_spawnattr_destroy(&attributes);
+  return child;
+}
 
-  const auto deadline = start + std::chrono::duration<double>(seconds);
-  bool open = true;
-  char buffer[4096];
-  while (open && std::chrono::steady_clock::now() < deadline) {
-    pollfd readable = {pipe_fds[0], POLLIN, 0};
-    if (poll(&readable, 1, 20) <= 0) continue;
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) {
-      open = false;
-    } else {
-      result.error_text.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(pipe_fds[0]);
+// Ends the child's whole process group at once.
+inline void kill_group(pid_t child) {
+  if (child > 0) kill(-child, SIGKILL);
+}
+
+inline bool still_running(pid_t child) {
   int status = 0;
-  // The pipe closes when the program ends; wait a little more for its exit.
-  while (waitpid(child, &status, WNOHANG) == 0) {
+  return waitpid(child, &status, WNOHANG) == 0;
+}
+
+// Waits up to `seconds` for the child to exit, then ends its group. The exit
+// code, or -1 when it was killed at the deadline (`timed_out`, when given,
+// says so) or died by a signal.
+inline int wait_for_exit(pid_t child, double seconds, bool* timed_out = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0) return -1;
     if (std::chrono::steady_clock::now() >= deadline) {
-      kill(child, SIGKILL);
+      kill_group(child);
       waitpid(child, &status, 0);
-      result.timed_out = true;
-      break;
+      if (timed_out != nullptr) *timed_out = true;
+      return -1;
     }
     usleep(2000);
   }
+}
+
+// Runs `command` as start_program does until it exits or `seconds` have
+// passed (then it is killed), with what it writes to standard output and
+// standard error.
+inline ProgramResult run_program(const std::vector<std::string>& command, const EnvChanges& changes,
+                                 double seconds, const std::string& folder = ".") {
+  ProgramResult result;
+  int output[2], error[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return result;
+  if (pipe2(error, O_CLOEXEC) != 0) {
+    close(output[0]);
+    close(output[1]);
+    return result;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = start_program(command, changes, folder, output[1], error[1]);
+  close(output[1]);
+  close(error[1]);
+  if (child < 0) {
+    close(output[0]);
+    close(error[0]);
+    return result;
+  }
+
+  // Both pipes close when the program ends; then wait a little more for its
+  // exit.
+  const auto deadline = start + std::chrono::duration<double>(seconds);
+  pollfd streams[2] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output_text, &result.error_text};
+  int open = 2;
+  char buffer[4096];
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(streams, 2, 20) <= 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (streams[k].fd < 0 || streams[k].revents == 0) continue;
+      const ssize_t n = read(streams[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[k]->append(buffer, static_cast<size_t>(n));
+      } else {
+        streams[k].fd = -1;  // poll skips it from now on
+        --open;
+      }
+    }
+  }
+  close(output[0]);
+  close(error[0]);
+  const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+  result.exit_code = wait_for_exit(child, left, &result.timed_out);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
 }
 
@@ -163,16 +220,6 @@ struct PrivateDisplay {
 
   ~PrivateDisplay() { stop(); }
 };
-
-inline std::string read_file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-inline void write_file_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-}
 
 // A BMP's header fields and, for an uncompressed 24-bit one, its pixels as
 // top-down RGB rows.

@@ -64,7 +64,7 @@ TEST_F(DesktopEntryTest, WritesTheWholeEntry) {
   std::string folder = root + "/games/Tovarel";
   std::string link = home + "/Desktop/Tovarel.desktop";
   ASSERT_TRUE(make_shortcut(link, folder + "/Tovarel", folder));
-  EXPECT_EQ(read_file(link),
+  EXPECT_EQ(read_file_bytes(link),
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Tovarel\n"
@@ -77,7 +77,7 @@ TEST_F(DesktopEntryTest, WritesTheWholeEntry) {
   EXPECT_NE(fs::status(link).permissions() & fs::perms::owner_exec, fs::perms::none);
   // An existing shortcut is replaced.
   ASSERT_TRUE(make_shortcut(link, root + "/x/Tovarel", root + "/x"));
-  EXPECT_EQ(line_starting(read_file(link), "Exec="), "Exec=\"" + root + "/x/Tovarel\"");
+  EXPECT_EQ(line_starting(read_file_bytes(link), "Exec="), "Exec=\"" + root + "/x/Tovarel\"");
 }
 
 TEST_F(DesktopEntryTest, EscapesEveryPath) {
@@ -86,7 +86,7 @@ TEST_F(DesktopEntryTest, EscapesEveryPath) {
     std::string folder = root + "/" + c.folder;
     std::string link = root + "/links/Tovarel.desktop";
     ASSERT_TRUE(make_shortcut(link, folder + "/Tovarel", folder));
-    std::string entry = read_file(link);
+    std::string entry = read_file_bytes(link);
     EXPECT_EQ(line_starting(entry, "Exec="),
               "Exec=\"" + root + "/" + c.execFolder + "/Tovarel\"");
     EXPECT_EQ(line_starting(entry, "Path="), "Path=" + root + "/" + c.pathFolder);
@@ -110,7 +110,7 @@ TEST_F(DesktopEntryTest, LaunchesTheProgramThroughADesktopReader) {
     fs::remove(marker);
     ASSERT_EQ(run_and_wait({"gio", "launch", link}), 0);
     ASSERT_TRUE(wait_for_file(marker));
-    EXPECT_EQ(read_file(marker), folder + "/Tovarel");
+    EXPECT_EQ(read_file_bytes(marker), folder + "/Tovarel");
   }
 }
 
@@ -232,7 +232,7 @@ TEST_F(DesktopEntryTest, ShortcutStepWritesTheMenuEntryUnderDataHome) {
   state.shortcutTotal = 1;
   shortcut_step(state);
   EXPECT_EQ(state.shortcutsDone, 1);
-  std::string entry = read_file(home + "/.local/share/applications/Tovarel.desktop");
+  std::string entry = read_file_bytes(home + "/.local/share/applications/Tovarel.desktop");
   EXPECT_EQ(line_starting(entry, "Exec="),
             "Exec=\"" + root + "/Städte \\\\\"\\\\$(touch pwned)\\\\\"/Tovarel\"");
   EXPECT_FALSE(fs::exists(home + "/Desktop/Tovarel.desktop"));
@@ -252,7 +252,7 @@ TEST_F(LaunchTest, StartsTheInstalledProgramWithoutAShell) {
 
   ASSERT_TRUE(launch_game(state));
   ASSERT_TRUE(wait_for_file(marker));
-  EXPECT_EQ(read_file(marker), state.installFolder + "/Tovarel");
+  EXPECT_EQ(read_file_bytes(marker), state.installFolder + "/Tovarel");
   for (const char* name : {"pwned", "pwned2"}) {
     EXPECT_FALSE(fs::exists(root + "/" + name));
     EXPECT_FALSE(fs::exists(fs::current_path() / name));

@@ -75,8 +75,8 @@ class InstallTest : public SetupFolders {
   void expect_installed_copies() {
     for (size_t i = 0; i < kSourceCount; ++i) {
       SCOPED_TRACE(kSources[i].name);
-      EXPECT_TRUE(read_file(target + "/" + kSources[i].name) ==
-                  read_file(source + "/" + kSources[i].name));
+      EXPECT_TRUE(read_file_bytes(target + "/" + kSources[i].name) ==
+                  read_file_bytes(source + "/" + kSources[i].name));
       EXPECT_EQ(fs::file_size(target + "/" + kSources[i].name), kSources[i].size);
     }
   }
@@ -108,7 +108,7 @@ TEST_F(InstallTest, ScanStopsAtTheFirstMissingFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.breaking);
     std::string path = source + "/" + c.breaking;
-    std::string bytes = read_file(path);
+    std::string bytes = read_file_bytes(path);
     fs::remove(path);
     if (c.asFolder) fs::create_directory(path);
 
@@ -218,7 +218,7 @@ TEST_F(InstallTest, AnExistingInstallIsOverwritten) {
   ASSERT_EQ(state.page, SetupPage::Finished);
   expect_installed_copies();
   EXPECT_NE(fs::status(target + "/Tovarel").permissions() & fs::perms::owner_exec, fs::perms::none);
-  EXPECT_EQ(read_file(desktop_link()).rfind("[Desktop Entry]\n", 0), 0u);
+  EXPECT_EQ(read_file_bytes(desktop_link()).rfind("[Desktop Entry]\n", 0), 0u);
 }
 
 TEST_F(InstallTest, RetryResetReturnsToLocationAndStartsOver) {
@@ -263,7 +263,7 @@ TEST_F(InstallTest, AFolderThatCannotBeCreatedFails) {
     EXPECT_EQ(state.doneWork, 0u);
     EXPECT_FALSE(state.finished);
   }
-  EXPECT_EQ(read_file(root + "/blocker"), "a file where a folder should be");
+  EXPECT_EQ(read_file_bytes(root + "/blocker"), "a file where a folder should be");
 }
 
 // Failures during the copy: each names the file, leaves it Copying and the
@@ -313,7 +313,7 @@ TEST_F(InstallTest, CopyFailuresStopTheInstallWithTheirText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string sourceBytes = read_file(source + "/" + c.file);
+    std::string sourceBytes = read_file_bytes(source + "/" + c.file);
     retry_reset(state);
     c.cause(source, target, c.file);
 
@@ -360,8 +360,8 @@ TEST_F(InstallTest, ALinkAtATargetPathIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(target + "/" + name)) << name;
   }
   EXPECT_FALSE(fs::is_symlink(desktop_link()));
-  EXPECT_NE(read_file(desktop_link()).find("Exec="), std::string::npos);
-  EXPECT_EQ(read_file(outside), "somebody else's file");
+  EXPECT_NE(read_file_bytes(desktop_link()).find("Exec="), std::string::npos);
+  EXPECT_EQ(read_file_bytes(outside), "somebody else's file");
   EXPECT_FALSE(fs::exists(root + "/dangling"));
   // The replaced program still gets its run bit.
   EXPECT_NE(fs::status(target + "/Tovarel").permissions() & fs::perms::owner_exec, fs::perms::none);

@@ -1,6 +1,6 @@
 // A fresh temporary folder per test that stands in for the user's home, the
 // XDG base directories and the installer's source and target folders, with
-// small helpers to make and compare files.
+// small functions to make and compare files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "file_bytes.h"
 #include "setup/install.h"
 
 namespace fs = std::filesystem;
@@ -36,14 +35,7 @@ inline std::string pattern_bytes(size_t size, uint32_t seed) {
 }
 
 inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(write_file_bytes(path, bytes)) << path;
 }
 
 // Waits up to ten seconds for a file that another process writes.

@@ -5,20 +5,13 @@
 // bar and the extent of each expected line of text, measured with the same
 // fonts. Clicks go through xdotool.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,70 +22,24 @@
 #include "engine/text.h"
 #include "engine/text_ids.h"
 #include "engine/ui.h"
+#include "program_run.h"
 #include "setup/install.h"
 #include "setup/wizard.h"
 #include "setup_fixture.h"
 
-extern char** environ;
-
 namespace {
 
+// Variables to change for a run; an empty value removes the variable.
 using Environment = std::map<std::string, std::string>;
+
+EnvChanges changes_of(const Environment& environment) {
+  EnvChanges changes;
+  for (const auto& entry : environment) changes[entry.first] = entry.second.empty() ? nullptr : entry.second.c_str();
+  return changes;
+}
 
 bool program_exists(const char* path) { return access(path, X_OK) == 0; }
 
-// Starts `arguments` in a process group of its own, with the process
-// environment changed by `changes` (an empty value removes the variable).
-// Output goes to `output` when given.
-pid_t spawn(const std::vector<std::string>& arguments, const Environment& changes, int output = -1) {
-  std::map<std::string, std::string> variables;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    size_t equals = entry.find('=');
-    if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
-  }
-  for (const auto& change : changes) {
-    if (change.second.empty()) {
-      variables.erase(change.first);
-    } else {
-      variables[change.first] = change.second;
-    }
-  }
-  std::vector<std::string> entries;
-  for (const auto& variable : variables) entries.push_back(variable.first + "=" + variable.second);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(&entry[0]);
-  envp.push_back(nullptr);
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv;
-  for (std::string& argument : args) argv.push_back(&argument[0]);
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_addclose(&actions, output);
-  }
-  // SDL shows its error box from a forked process: a group ends both.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return child;
-}
-
-// Ends the child's whole process group at once.
-void kill_group(pid_t child) {
-  if (child > 0) kill(-child, SIGKILL);
-}
-
-// The exit code of the child within `seconds`; -1 when it was killed for
-// taking longer (or died by a signal).
 // Pauses that give the program time to draw its frames scale with
 // TV_TEST_TIME_SCALE (the sanitizer run sets it), since a slow build under a
 // loaded machine may take several times as long per frame.
@@ -104,140 +51,26 @@ double time_scale() {
 
 std::string scaled_seconds(double seconds) { return std::to_string(seconds * time_scale()); }
 
-int wait_for_exit(pid_t child, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  int status = 0;
-  while (true) {
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill_group(child);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-bool still_running(pid_t child) {
-  int status = 0;
-  return waitpid(child, &status, WNOHANG) == 0;
+pid_t spawn(const std::vector<std::string>& arguments, const Environment& changes) {
+  return start_program(arguments, changes_of(changes));
 }
 
 // Runs a program to its end and returns what it printed; `code` gets its
 // exit code.
 std::string run_capture(const std::vector<std::string>& arguments, const Environment& changes, int* code,
                         double seconds = 20) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return std::string();
-  pid_t child = spawn(arguments, changes, pipe_fds[1]);
-  close(pipe_fds[1]);
-  std::string output;
-  char buffer[4096];
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd readable = {pipe_fds[0], POLLIN, 0};
-    if (poll(&readable, 1, 50) <= 0) continue;
-    ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  *code = child > 0 ? wait_for_exit(child, 1) : -1;
-  return output;
+  const ProgramResult result = run_program(arguments, changes_of(changes), seconds);
+  *code = result.exit_code;
+  return result.output_text;
 }
-
-// An X server of the test's own, found through -displayfd.
-struct PrivateDisplay {
-  pid_t pid = -1;
-  std::string name;
-
-  bool start() {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string fd = std::to_string(pipe_fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                          nullptr};
-    bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    std::string number;
-    while (started) {
-      pollfd readable = {pipe_fds[0], POLLIN, 0};
-      char c = 0;
-      if (poll(&readable, 1, 10000) <= 0 || read(pipe_fds[0], &c, 1) != 1) break;
-      if (c == '\n') break;
-      number += c;
-    }
-    close(pipe_fds[0]);
-    if (number.empty()) return false;
-    name = ":" + number;
-    return true;
-  }
-
-  void stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-  }
-};
 
 struct Rgb {
   int r, g, b;
 };
 
-// A 24-bit uncompressed BMP read into top-down RGB rows.
-struct Bmp {
-  int width = 0;
-  int height = 0;
-  int bits = 0;
-  uint32_t compression = 0;
-  std::vector<uint8_t> rgb;
-
-  Rgb at(int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-uint32_t little_endian(const std::string& bytes, size_t at, int count) {
-  uint32_t value = 0;
-  for (int k = count - 1; k >= 0; --k) value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(k)]);
-  return value;
-}
-
-bool read_bmp(const std::string& path, Bmp* bmp) {
-  std::string bytes = read_file(path);
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-  size_t offset = little_endian(bytes, 10, 4);
-  bmp->width = static_cast<int32_t>(little_endian(bytes, 18, 4));
-  int32_t height = static_cast<int32_t>(little_endian(bytes, 22, 4));
-  bmp->bits = static_cast<int>(little_endian(bytes, 28, 2));
-  bmp->compression = little_endian(bytes, 30, 4);
-  bool bottom_up = height > 0;
-  bmp->height = bottom_up ? height : -height;
-  if (bmp->bits != 24 || bmp->width <= 0) return false;
-  size_t stride = (static_cast<size_t>(bmp->width) * 3 + 3) & ~static_cast<size_t>(3);
-  if (bytes.size() < offset + stride * static_cast<size_t>(bmp->height)) return false;
-  bmp->rgb.resize(static_cast<size_t>(bmp->width) * static_cast<size_t>(bmp->height) * 3);
-  for (int y = 0; y < bmp->height; ++y) {
-    size_t row = offset + stride * static_cast<size_t>(bottom_up ? bmp->height - 1 - y : y);
-    for (int x = 0; x < bmp->width; ++x) {
-      size_t from = row + static_cast<size_t>(x) * 3;
-      size_t to = (static_cast<size_t>(y) * static_cast<size_t>(bmp->width) + static_cast<size_t>(x)) * 3;
-      bmp->rgb[to] = static_cast<uint8_t>(bytes[from + 2]);  // stored as B, G, R
-      bmp->rgb[to + 1] = static_cast<uint8_t>(bytes[from + 1]);
-      bmp->rgb[to + 2] = static_cast<uint8_t>(bytes[from]);
-    }
-  }
-  return true;
+Rgb pixel_of(const BmpImage& bmp, int x, int y) {
+  const uint8_t* p = bmp.at(x, y);
+  return {p[0], p[1], p[2]};
 }
 
 // The wizard's colours as 8-bit values.
@@ -255,8 +88,8 @@ bool near(const Rgb& pixel, Rgb colour, int tolerance) {
          std::abs(pixel.b - colour.b) <= tolerance;
 }
 
-::testing::AssertionResult pixel_is(const Bmp& bmp, int x, int y, Rgb colour, int tolerance = 3) {
-  Rgb p = bmp.at(x, y);
+::testing::AssertionResult pixel_is(const BmpImage& bmp, int x, int y, Rgb colour, int tolerance = 3) {
+  Rgb p = pixel_of(bmp, x, y);
   if (near(p, colour, tolerance)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << p.r << ", " << p.g << ", "
                                        << p.b << "), expected (" << colour.r << ", " << colour.g << ", "
@@ -271,11 +104,11 @@ struct Extent {
   bool empty() const { return right < 0; }
 };
 
-Extent ink_extent(const Bmp& bmp, int x0, int y0, int x1, int y1, Rgb colour) {
+Extent ink_extent(const BmpImage& bmp, int x0, int y0, int x1, int y1, Rgb colour) {
   Extent extent;
   for (int y = std::max(y0, 0); y < std::min(y1, bmp.height); ++y) {
     for (int x = std::max(x0, 0); x < std::min(x1, bmp.width); ++x) {
-      if (near(bmp.at(x, y), colour, 24)) {
+      if (near(pixel_of(bmp, x, y), colour, 24)) {
         extent.left = std::min(extent.left, x);
         extent.right = std::max(extent.right, x);
       }
@@ -295,7 +128,7 @@ class SetupProgramTest : public SetupFolders {
     if (!program_exists("/usr/bin/Xvfb") || !program_exists("/usr/bin/xdotool")) {
       GTEST_SKIP() << "Xvfb and xdotool run the installer's program tests";
     }
-    ASSERT_TRUE(display_.start()) << "Xvfb did not start";
+    ASSERT_TRUE(display_.start("1280x1024x24")) << "Xvfb did not start";
     // The pointer stays off the window unless a test moves it.
     ASSERT_EQ(xdotool({"mousemove", "0", "0"}), 0);
     set_language(0);
@@ -363,7 +196,7 @@ class SetupProgramTest : public SetupFolders {
   }
 
   // Runs setup to its screenshot at `frame` and reads it.
-  Bmp shot(Environment extra, int frame = 30) {
+  BmpImage shot(Environment extra, int frame = 30) {
     std::string path = root + "/shot.bmp";
     fs::remove(path);
     extra["TV_SHOT"] = path;
@@ -371,13 +204,13 @@ class SetupProgramTest : public SetupFolders {
     pid_t child = start_setup(extra);
     EXPECT_GT(child, 0);
     EXPECT_EQ(wait_for_exit(child, 60), 0);
-    Bmp bmp;
-    EXPECT_TRUE(read_bmp(path, &bmp)) << "no screenshot at " << path;
+    BmpImage bmp;
+    EXPECT_TRUE(read_bmp(path, bmp)) << "no screenshot at " << path;
     EXPECT_EQ(bmp.width, 960);
     EXPECT_EQ(bmp.height, 600);
     EXPECT_EQ(bmp.bits, 24);
     EXPECT_EQ(bmp.compression, 0u);
-    last_shot_bytes_ = read_file(path);
+    last_shot_bytes_ = read_file_bytes(path);
     return bmp;
   }
 
@@ -388,7 +221,7 @@ class SetupProgramTest : public SetupFolders {
   // the wizard's font, and each pixel's coverage, worked out from the
   // background beside the line and the text colour, must match the glyphs'
   // alpha (with the renderer's linear filter at a fractional position).
-  ::testing::AssertionResult text_at(const Bmp& bmp, float x, float top, const std::string& text, Rgb colour,
+  ::testing::AssertionResult text_at(const BmpImage& bmp, float x, float top, const std::string& text, Rgb colour,
                                      bool right = false, int size = kBodySize) {
     TTF_Font* font = text_font(&text_, size, false);
     SDL_Surface* rendered = font ? TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
@@ -407,7 +240,7 @@ class SetupProgramTest : public SetupFolders {
     double error = 0;
     int inked = 0;
     for (int sy = static_cast<int>(std::floor(top)); sy < static_cast<int>(std::ceil(top)) + h; ++sy) {
-      Rgb background = bmp.at(static_cast<int>(left) - 3, sy);
+      Rgb background = pixel_of(bmp, static_cast<int>(left) - 3, sy);
       int background_sum = background.r + background.g + background.b;
       float contrast = static_cast<float>(colour.r + colour.g + colour.b - background_sum);
       for (int sx = static_cast<int>(std::floor(left)); sx < static_cast<int>(std::ceil(left)) + w; ++sx) {
@@ -421,7 +254,7 @@ class SetupProgramTest : public SetupFolders {
         if (tx < -0.5f || ty < -0.5f || tx > static_cast<float>(w) - 0.5f || ty > static_cast<float>(h) - 0.5f) {
           expected = 0;
         }
-        Rgb p = bmp.at(sx, sy);
+        Rgb p = pixel_of(bmp, sx, sy);
         float found = static_cast<float>(p.r + p.g + p.b - background_sum) / contrast;
         if (expected > 0.1f || found > 0.1f) {
           error += std::abs(found - expected);
@@ -437,7 +270,7 @@ class SetupProgramTest : public SetupFolders {
   }
 
   // Every line of a Failed page's text, in order from its top.
-  void expect_failed_page(const Bmp& bmp, const std::string& error_text, bool has_back) {
+  void expect_failed_page(const BmpImage& bmp, const std::string& error_text, bool has_back) {
     EXPECT_FALSE(ink_extent(bmp, 302, 52, 700, 85, kErrorHeading).empty()) << "no error heading";
     expect_markers(bmp, 4);
     expect_buttons(bmp, has_back, false, true);
@@ -461,7 +294,7 @@ class SetupProgramTest : public SetupFolders {
 
   // The five step markers: the current one in accent, earlier ones in the
   // text colour, later ones only outlined.
-  void expect_markers(const Bmp& bmp, int current) {
+  void expect_markers(const BmpImage& bmp, int current) {
     for (int k = 0; k < 5; ++k) {
       SCOPED_TRACE("step " + std::to_string(k));
       int centre_y = 280 + 34 * k;
@@ -471,19 +304,19 @@ class SetupProgramTest : public SetupFolders {
         EXPECT_TRUE(pixel_is(bmp, 34, centre_y, kText));
       } else {
         EXPECT_TRUE(pixel_is(bmp, 28, centre_y, kMuted));
-        EXPECT_FALSE(near(bmp.at(34, centre_y), kMuted, 40));
+        EXPECT_FALSE(near(pixel_of(bmp, 34, centre_y), kMuted, 40));
       }
     }
   }
 
   // Back at x 278, Cancel at 640 and the next button at 792, all at y 538.
-  void expect_buttons(const Bmp& bmp, bool back, bool cancel, bool next) {
-    EXPECT_EQ(near(bmp.at(286, 545), kNormalBody, 3), back) << "Back";
-    EXPECT_EQ(near(bmp.at(648, 545), kNormalBody, 3), cancel) << "Cancel";
-    EXPECT_EQ(near(bmp.at(800, 545), kPrimaryBody, 3), next) << "next button";
+  void expect_buttons(const BmpImage& bmp, bool back, bool cancel, bool next) {
+    EXPECT_EQ(near(pixel_of(bmp, 286, 545), kNormalBody, 3), back) << "Back";
+    EXPECT_EQ(near(pixel_of(bmp, 648, 545), kNormalBody, 3), cancel) << "Cancel";
+    EXPECT_EQ(near(pixel_of(bmp, 800, 545), kPrimaryBody, 3), next) << "next button";
     // Their edges: nothing of a button left of 278 or right of 932.
-    EXPECT_FALSE(near(bmp.at(275, 559), kNormalBody, 3));
-    EXPECT_FALSE(near(bmp.at(934, 559), kPrimaryBody, 3));
+    EXPECT_FALSE(near(pixel_of(bmp, 275, 559), kNormalBody, 3));
+    EXPECT_FALSE(near(pixel_of(bmp, 934, 559), kPrimaryBody, 3));
   }
 
   std::string marker() const { return root + "/marker"; }
@@ -538,7 +371,7 @@ TEST_F(SetupProgramTest, EveryPageDrawsItsStepsAndButtonsTheSameInEveryRun) {
   for (const Page& p : pages) {
     SCOPED_TRACE("page " + std::to_string(p.page));
     Environment env = {{"TV_SETUP_PAGE", std::to_string(p.page)}};
-    Bmp bmp = shot(env, p.frame);
+    BmpImage bmp = shot(env, p.frame);
     if (bmp.rgb.empty()) continue;
     std::string first = last_shot_bytes_;
     expect_markers(bmp, p.step);
@@ -550,19 +383,19 @@ TEST_F(SetupProgramTest, EveryPageDrawsItsStepsAndButtonsTheSameInEveryRun) {
 
 TEST_F(SetupProgramTest, PagesShowTheirTexts) {
   fill_package();
-  Bmp welcome = shot({});
+  BmpImage welcome = shot({});
   EXPECT_TRUE(text_at(welcome, 302, 52, "Welcome to Tovarel Setup", kAccent, false, 28));
   EXPECT_TRUE(text_at(welcome, 302, 394, "Language", kMuted));
   EXPECT_TRUE(text_at(welcome, 52, 268, "Welcome", kAccent));
   EXPECT_TRUE(text_at(welcome, 52, 302, "License", kMuted));
 
-  Bmp license = shot({{"TV_SETUP_PAGE", "1"}});
+  BmpImage license = shot({{"TV_SETUP_PAGE", "1"}});
   EXPECT_TRUE(text_at(license, 302, 96, "The license text is in English.", kMuted));
   EXPECT_TRUE(text_at(license, 316, 140, kLicenseLines[0], kText));
   // Ticked, the licence row takes the primary style whole.
   EXPECT_TRUE(pixel_is(license, 700, 442, kPrimaryBody));
 
-  Bmp location = shot({{"TV_SETUP_PAGE", "2"}});
+  BmpImage location = shot({{"TV_SETUP_PAGE", "2"}});
   // Centred in the folder box, 40 high.
   EXPECT_TRUE(text_at(location, 314, 108 + line_step_ + 20 - (line_step_ - 6) / 2, default_folder(), kText));
   uint64_t total = 0;
@@ -570,7 +403,7 @@ TEST_F(SetupProgramTest, PagesShowTheirTexts) {
   std::string space = string_printf("Space needed: about %.1f MB", static_cast<double>(total) / 1048576.0);
   EXPECT_TRUE(text_at(location, 302, 108 + line_step_ + 224, space, kMuted));
 
-  Bmp finished = shot({{"TV_SETUP_PAGE", "4"}});
+  BmpImage finished = shot({{"TV_SETUP_PAGE", "4"}});
   EXPECT_TRUE(text_at(finished, 302, 112, "The game files were copied to:", kText));
   EXPECT_TRUE(text_at(finished, 302, 112 + line_step_, default_folder(), kAccent));
 }
@@ -586,7 +419,7 @@ TEST_F(SetupProgramTest, InstallsByFramesWithItsProgress) {
   const float rows_y = 168;  // cy + 116
   const float shortcuts_y = rows_y + 6 * line_step_ + 6;
 
-  Bmp first = shot({{"TV_SETUP_PAGE", "3"}}, 1);
+  BmpImage first = shot({{"TV_SETUP_PAGE", "3"}}, 1);
   expect_markers(first, 3);
   expect_buttons(first, false, false, false);
   EXPECT_TRUE(text_at(first, 908, 136, "67%", kAccent, true));
@@ -600,19 +433,19 @@ TEST_F(SetupProgramTest, InstallsByFramesWithItsProgress) {
   EXPECT_TRUE(fs::exists(home + "/Desktop/Tovarel.desktop"));
 
   fs::remove_all(default_folder());
-  Bmp second = shot({{"TV_SETUP_PAGE", "3"}}, 2);
+  BmpImage second = shot({{"TV_SETUP_PAGE", "3"}}, 2);
   EXPECT_TRUE(text_at(second, 908, 136, "100%", kAccent, true));
   EXPECT_TRUE(pixel_is(second, 302 + 600, 117, kProgressFill));
   EXPECT_TRUE(text_at(second, 302, shortcuts_y, "Creating shortcuts...", kAccent));
   expect_markers(second, 3);
 
   fs::remove_all(default_folder());
-  Bmp third = shot({{"TV_SETUP_PAGE", "3"}}, 3);
+  BmpImage third = shot({{"TV_SETUP_PAGE", "3"}}, 3);
   expect_markers(third, 4);
   expect_buttons(third, false, false, true);
   EXPECT_TRUE(text_at(third, 302, 52, "Tovarel is installed", kAccent, false, 28));
   for (const std::string& name : install_files()) {
-    EXPECT_TRUE(read_file(default_folder() + "/" + name) == read_file(package + "/" + name)) << name;
+    EXPECT_TRUE(read_file_bytes(default_folder() + "/" + name) == read_file_bytes(package + "/" + name)) << name;
   }
 }
 
@@ -648,12 +481,12 @@ TEST_F(SetupProgramTest, InstallsThePackageByClickingThroughThePages) {
 
   for (const std::string& name : install_files()) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(read_file(default_folder() + "/" + name) == read_file(package + "/" + name));
+    EXPECT_TRUE(read_file_bytes(default_folder() + "/" + name) == read_file_bytes(package + "/" + name));
   }
   EXPECT_NE(fs::status(default_folder() + "/Tovarel").permissions() & fs::perms::owner_exec, fs::perms::none);
   for (const std::string& entry : {desktop, menu}) {
     SCOPED_TRACE(entry);
-    std::string text = read_file(entry);
+    std::string text = read_file_bytes(entry);
     EXPECT_NE(text.find("\nExec=\"" + default_folder() + "/Tovarel\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nPath=" + default_folder() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nName=Tovarel\n"), std::string::npos) << text;
@@ -682,7 +515,7 @@ TEST_F(SetupProgramTest, FinishStartsTheGameOnlyWithTheLaunchBoxTicked) {
     EXPECT_EQ(wait_for_exit(child, 30), 0);
     if (ticked) {
       EXPECT_TRUE(wait_for_file(marker()));
-      EXPECT_EQ(read_file(marker()), "started");
+      EXPECT_EQ(read_file_bytes(marker()), "started");
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       EXPECT_FALSE(fs::exists(marker()));
@@ -745,7 +578,7 @@ TEST_F(SetupProgramTest, AMissingGameFileEndsOnFailedWithoutAFolder) {
   // A developer page cannot lead past a failed scan.
   for (const char* page : {"", "3", "4"}) {
     SCOPED_TRACE(std::string("TV_SETUP_PAGE=") + page);
-    Bmp bmp = shot({{"TV_SETUP_PAGE", page}}, 10);
+    BmpImage bmp = shot({{"TV_SETUP_PAGE", page}}, 10);
     expect_failed_page(bmp, expected, false);
     EXPECT_FALSE(fs::exists(default_folder()));
     EXPECT_FALSE(fs::exists(home + "/Desktop/Tovarel.desktop"));
@@ -757,7 +590,7 @@ TEST_F(SetupProgramTest, InstallFailuresEndOnFailedWithTheirTexts) {
   // A regular file stands where a folder of the first candidate should be.
   fs::create_directories(data_home());
   write_file(data_home() + "/games", "not a folder");
-  Bmp blocked = shot({{"TV_SETUP_PAGE", "3"}}, 10);
+  BmpImage blocked = shot({{"TV_SETUP_PAGE", "3"}}, 10);
   EXPECT_TRUE(text_at(blocked, 302, 112, "Could not create the folder:", kText));
   EXPECT_TRUE(text_at(blocked, 302, 112 + line_step_, default_folder(), kText));
   expect_markers(blocked, 4);
@@ -766,7 +599,7 @@ TEST_F(SetupProgramTest, InstallFailuresEndOnFailedWithTheirTexts) {
   // A folder stands where a game file goes.
   fs::remove(data_home() + "/games");
   fs::create_directories(default_folder() + "/music2.mp3");
-  Bmp folder = shot({{"TV_SETUP_PAGE", "3"}}, 10);
+  BmpImage folder = shot({{"TV_SETUP_PAGE", "3"}}, 10);
   expect_failed_page(folder,
                      "Could not write music2.mp3 to:\n" + default_folder() +
                          "\n\nIf the game is running, close it, press Back and then Install again.",
@@ -776,7 +609,7 @@ TEST_F(SetupProgramTest, InstallFailuresEndOnFailedWithTheirTexts) {
 
 TEST_F(SetupProgramTest, SetupPagesOutsideTheWizardAreIgnored) {
   fill_package();
-  Bmp plain = shot({});
+  BmpImage plain = shot({});
   std::string welcome = last_shot_bytes_;
   for (const char* page : {"6", "-1", "99"}) {
     shot({{"TV_SETUP_PAGE", page}});

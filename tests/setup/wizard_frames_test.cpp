@@ -124,7 +124,7 @@ TEST_F(WizardFramesTest, WalksThroughEveryPageToFinished) {
   }
   run_install();
   ASSERT_EQ(state_.page, SetupPage::Finished);
-  for (const std::string& name : install_files()) EXPECT_EQ(read_file(state_.installFolder + "/" + name), name);
+  for (const std::string& name : install_files()) EXPECT_EQ(read_file_bytes(state_.installFolder + "/" + name), name);
   click(launch_box());
   EXPECT_FALSE(state_.launchAfter);
   frame(kNext);
