@@ -18,15 +18,19 @@ SDL_Surface* surface_from_gl_rows(const uint8_t* rows, int width, int height) {
   return surface;
 }
 
+bool write_bmp_from_gl_rows(const char* path, const uint8_t* rows, int width, int height) {
+  SDL_Surface* surface = surface_from_gl_rows(rows, width, height);
+  if (!surface) return false;
+  SDL_RWops* file = SDL_RWFromFile(path, "wb");
+  const bool written = file && SDL_SaveBMP_RW(surface, file, 1) == 0;
+  SDL_FreeSurface(surface);
+  return written;
+}
+
 bool write_screenshot(const char* path, int width, int height) {
   if (width <= 0 || height <= 0) return false;
   std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
   gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  SDL_Surface* surface = surface_from_gl_rows(rows.data(), width, height);
-  if (!surface) return false;
-  SDL_RWops* file = SDL_RWFromFile(path, "wb");
-  bool written = file && SDL_SaveBMP_RW(surface, file, 1) == 0;
-  SDL_FreeSurface(surface);
-  return written;
+  return write_bmp_from_gl_rows(path, rows.data(), width, height);
 }

@@ -14,6 +14,10 @@
 // that. Context current.
 bool write_screenshot(const char* path, int width, int height);
 
+// Writes `rows` (as surface_from_gl_rows takes them) to `path` as a BMP;
+// false when nothing was written.
+bool write_bmp_from_gl_rows(const char* path, const uint8_t* rows, int width, int height);
+
 // The CPU half: an RGB24 surface of width x height from `rows`, tightly
 // packed RGB rows as OpenGL returns them, bottom row first. Each row goes to
 // surface row height - 1 - i at the surface's own pitch. Null when SDL

@@ -57,7 +57,7 @@ TEST(AudioThread, MixesTracksOfDifferentFormatsWithoutAllocating) {
   audio_test::ScratchFolder folder;
   const std::string fixtures = TV_AUDIO_FIXTURES;
   std::filesystem::copy_file(fixtures + "mono22050.mp3", folder.file("music1.mp3"));
-  audio_test::write_file(folder.file("music2.mp3"), {});
+  write_file_vector(folder.file("music2.mp3"), {});
   std::filesystem::copy_file(fixtures + "stereo48000.mp3", folder.file("music3.mp3"));
   AudioMixer mixer;
   ASSERT_TRUE(audio_load_music(mixer, folder.folder(), nullptr));

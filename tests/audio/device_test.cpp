@@ -86,7 +86,7 @@ TEST_F(AudioDevice, WritesTheMixToTheDiskDriver) {
   for (int i = 0; i < 1000 && std::filesystem::file_size(file, error) < wanted; ++i) SDL_Delay(10);
   audio_close(mixer);
 
-  const std::vector<uint8_t> bytes = audio_test::read_file(file);
+  const std::vector<uint8_t> bytes = read_file_vector(file);
   ASSERT_GE(bytes.size(), wanted);
   std::vector<float> out(44000 * 2);  // before the first chime
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));

@@ -230,7 +230,7 @@ TEST(AudioEntryPoints, WithoutADeviceOnlyVolumesAndLoadingWork) {
   audio_set_music_mode(m, MusicMode::Menu);
   EXPECT_EQ(m.player.mode, MusicMode::Off);
   audio_test::ScratchFolder folder;
-  audio_test::write_file(folder.file("music1.mp3"), {});
+  write_file_vector(folder.file("music1.mp3"), {});
   std::string log;
   EXPECT_TRUE(audio_load_music(m, folder.folder(), &log));
   EXPECT_EQ(log, "Music: 1 track(s)\n");

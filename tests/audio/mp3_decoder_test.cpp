@@ -107,7 +107,7 @@ TEST(Mp3Decode, DecodesTheWholeFileFrameByFrame) {
   const Case cases[] = {{kMono, 1, 22050, 576}, {kStereo, 2, 48000, 1152}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::vector<uint8_t> file = audio_test::read_file(c.path);
+    const std::vector<uint8_t> file = read_file_vector(c.path);
     const Decoded d = decode_all(file);
     EXPECT_EQ(total(d.frameBytes), static_cast<int>(file.size()));
     EXPECT_EQ(d.channels, c.channels);
@@ -124,7 +124,7 @@ TEST(Mp3Decode, DecodesTheWholeFileFrameByFrame) {
 }
 
 TEST(Mp3Decode, SkipsLeadingJunkAndTagsWithFalseSyncs) {
-  const std::vector<uint8_t> clean = audio_test::read_file(kStereo);
+  const std::vector<uint8_t> clean = read_file_vector(kStereo);
   // An ID3v2 tag whose body looks like frame headers, then stray bytes.
   std::vector<uint8_t> body(300, 0);
   for (size_t i = 0; i + 4 <= body.size(); i += 40) {
@@ -162,7 +162,7 @@ TEST(Mp3Decode, BadDataEndsTheStreamWithoutSound) {
   EXPECT_EQ(info.frame_bytes, 0);
 
   // A file cut inside its last frame: that frame is not decoded.
-  std::vector<uint8_t> file = audio_test::read_file(kMono);
+  std::vector<uint8_t> file = read_file_vector(kMono);
   const Decoded whole = decode_all(file);
   file.resize(file.size() - 50);
   const Decoded cut = decode_all(file);
@@ -171,7 +171,7 @@ TEST(Mp3Decode, BadDataEndsTheStreamWithoutSound) {
 
 TEST(Mp3Decode, WithoutADecoderFramesAreFoundButSilent) {
   mp3dec_t dec;  // never created
-  const std::vector<uint8_t> file = audio_test::read_file(kMono);
+  const std::vector<uint8_t> file = read_file_vector(kMono);
   int16_t pcm[kMp3MaxPcmSamples];
   mp3dec_frame_info_t info;
   EXPECT_EQ(mp3dec_decode_frame(&dec, file.data(), static_cast<int>(file.size()), pcm, &info), 0);
@@ -179,8 +179,8 @@ TEST(Mp3Decode, WithoutADecoderFramesAreFoundButSilent) {
 }
 
 TEST(Mp3Decode, ResetStartsANewStreamCleanly) {
-  const std::vector<uint8_t> mono = audio_test::read_file(kMono);
-  const std::vector<uint8_t> stereo = audio_test::read_file(kStereo);
+  const std::vector<uint8_t> mono = read_file_vector(kMono);
+  const std::vector<uint8_t> stereo = read_file_vector(kStereo);
   mp3dec_t dec;
   ASSERT_TRUE(mp3dec_create(&dec));
   int16_t pcm[kMp3MaxPcmSamples];

@@ -28,10 +28,10 @@ void lay_out(const ScratchFolder& folder, const std::vector<Kind>& kinds) {
     switch (kinds[i]) {
       case Kind::Mono: std::filesystem::copy_file(kMono, path); break;
       case Kind::Stereo: std::filesystem::copy_file(kStereo, path); break;
-      case Kind::Empty: audio_test::write_file(path, {}); break;
+      case Kind::Empty: write_file_vector(path, {}); break;
       case Kind::Text: {
         const std::string text(5000, 'x');
-        audio_test::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+        write_file_vector(path, std::vector<uint8_t>(text.begin(), text.end()));
         break;
       }
       case Kind::Folder: std::filesystem::create_directory(path); break;
@@ -97,7 +97,7 @@ TEST(MusicLoad, ScansNumbersUntilTheFirstMissingOrUnreadableFile) {
     EXPECT_EQ(log, std::string("before\n") + c.log);
     ASSERT_EQ(p.tracks.size(), c.tracks);
     if (c.tracks > 0) {
-      EXPECT_EQ(p.tracks[0], audio_test::read_file(kMono));
+      EXPECT_EQ(p.tracks[0], read_file_vector(kMono));
     }
   }
 }

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "file_bytes.h"
 
 namespace audio_test {
 
@@ -47,16 +47,6 @@ inline float peak(const std::vector<float>& samples) {
   float p = 0.0f;
   for (float x : samples) p = std::max(p, std::fabs(x));
   return p;
-}
-
-inline std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A fresh, empty folder for one test, removed at the end of the test.

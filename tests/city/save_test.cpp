@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
 
 #include "city/generate.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -101,11 +100,6 @@ City small_hand_built_city() {
 
 std::string source_path(const char* relative) { return std::string(TV_SOURCE_DIR) + "/" + relative; }
 
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 template <class T>
 T get(const std::vector<uint8_t>& image, size_t offset) {
   T v;
@@ -124,7 +118,7 @@ size_t building_at(size_t i) { return kBuildingsAt + 44 * i; }
 
 TEST(SaveFileImage, MatchesTheGoldenFileByteForByte) {
   const std::vector<uint8_t> image = save_file_image(small_hand_built_city());
-  const std::vector<uint8_t> golden = read_bytes(source_path("tests/city/data/small_city.tvw"));
+  const std::vector<uint8_t> golden = read_file_vector(source_path("tests/city/data/small_city.tvw"));
   ASSERT_EQ(image.size(), golden.size());
   EXPECT_TRUE(image == golden);
 }
@@ -374,7 +368,7 @@ TEST_F(SaveLoad, RefusesTwoBuildingsOnOneTile) {
 TEST(SaveFileImage, EveryFuzzSeedLoads) {
   for (const char* name : {"new_city.tvw", "scripted_town.tvw", "small_city.tvw"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> bytes = read_bytes(source_path("tests/fuzz/corpus/save_file/") + name);
+    const std::vector<uint8_t> bytes = read_file_vector(source_path("tests/fuzz/corpus/save_file/") + name);
     City city;
     EXPECT_TRUE(read_save_image(city, bytes.data(), bytes.size()));
   }
@@ -398,7 +392,7 @@ class SaveFiles : public ::testing::Test {
 TEST_F(SaveFiles, WritesAndReadsBack) {
   const City city = small_hand_built_city();
   ASSERT_TRUE(write_save_file(city, path.c_str()));
-  EXPECT_EQ(read_bytes(path), save_file_image(city));
+  EXPECT_EQ(read_file_vector(path), save_file_image(city));
   EXPECT_FALSE(fs::exists(path + ".tmp"));
   City loaded;
   EXPECT_TRUE(read_save_file(loaded, path.c_str()));
@@ -416,20 +410,20 @@ TEST_F(SaveFiles, MissingFileDoesNotLoad) {
 TEST_F(SaveFiles, AFailedSaveKeepsTheOldSave) {
   City old_city = small_hand_built_city();
   ASSERT_TRUE(write_save_file(old_city, path.c_str()));
-  const std::vector<uint8_t> old_bytes = read_bytes(path);
+  const std::vector<uint8_t> old_bytes = read_file_vector(path);
   City new_city;
   city_generate(new_city, 8u);
 
   // The disk fills up while writing: the temporary file leads to /dev/full.
   fs::create_symlink("/dev/full", path + ".tmp");
   EXPECT_FALSE(write_save_file(new_city, path.c_str()));
-  EXPECT_EQ(read_bytes(path), old_bytes);
+  EXPECT_EQ(read_file_vector(path), old_bytes);
   EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
 
   // The temporary file cannot be created at all: a folder stands there.
   fs::create_directory(path + ".tmp");
   EXPECT_FALSE(write_save_file(new_city, path.c_str()));
-  EXPECT_EQ(read_bytes(path), old_bytes);
+  EXPECT_EQ(read_file_vector(path), old_bytes);
   fs::remove(path + ".tmp");
 
   // A folder that does not exist.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -21,13 +20,9 @@
 #include "city/stats.h"
 #include "game/playing_fixture.h"
 #include "game/tools.h"
+#include "file_bytes.h"
 
 namespace {
-
-std::vector<uint8_t> file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 int count(const std::vector<SoundId>& sounds, SoundId sound) {
   int n = 0;
@@ -266,7 +261,7 @@ TEST_F(Commands, QuickSaveAndQuickLoadInOneFrameLoadTheFileJustWritten) {
   app().speed = 2;
   const std::vector<uint8_t> image = save_file_image(city());
   frame(with_key(with_key(idle(), KeySlot::F5), KeySlot::F9));
-  EXPECT_EQ(file_bytes(app().savePath), image);
+  EXPECT_EQ(read_file_vector(app().savePath), image);
   EXPECT_EQ(app().saveExists, 1);
   EXPECT_EQ(city().lastResult, EventCode::GameLoaded);
   EXPECT_EQ(app().notification.code, uint8_t(EventCode::GameLoaded));
@@ -535,7 +530,7 @@ TEST_F(WholeGame, BuildRunSaveAndLoadBack) {
   ASSERT_EQ(app().notification.code, uint8_t(EventCode::GameSaved));
   const City saved = city();
   const std::vector<uint8_t> image = save_file_image(saved);
-  EXPECT_EQ(file_bytes(app().savePath), image);
+  EXPECT_EQ(read_file_vector(app().savePath), image);
 
   new_city(app());
   EXPECT_TRUE(city().buildings.empty());

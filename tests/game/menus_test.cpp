@@ -367,7 +367,7 @@ TEST_P(MenuTest, SettingsCycleEveryValueAndWriteTheFileEachTime) {
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string("row ") + std::to_string(step.row) + " to " + step.shown);
     click_centre(button(kSettingsValueId + static_cast<uint32_t>(step.row)));
-    EXPECT_EQ(file_bytes(settings_path()), step.file);
+    EXPECT_EQ(read_file_bytes(settings_path()), step.file);
     EXPECT_EQ(take_display_changed(app()), step.display);
     frame(idle());
     const std::vector<UiRect> labels = text_boxes(step.shown);
@@ -388,7 +388,7 @@ TEST_P(MenuTest, SettingsCycleEveryValueAndWriteTheFileEachTime) {
     click_centre(button(kSettingsValueId + 7));
     EXPECT_EQ(current_language(), language);
     EXPECT_EQ(app().text.language, language);
-    EXPECT_EQ(file_bytes(settings_path()),
+    EXPECT_EQ(read_file_bytes(settings_path()),
               "language=" + std::to_string(language) +
                   "\nresolution=1\nfullscreen=0\nquality=1\nvsync=1\nshowFps=0\nmusicVolume=50\nsfxVolume=25\n");
     EXPECT_FALSE(take_display_changed(app()));
@@ -523,7 +523,7 @@ class PanelBlockTest : public MenuTest {
             app().city.seed,
             app().quitRequested,
             std::filesystem::exists(save_path()),
-            file_bytes(save_path())};
+            read_file_bytes(save_path())};
   }
   void expect_same(const Beneath& a, const Beneath& b) {
     EXPECT_EQ(a.screen, b.screen) << "screen";

@@ -16,6 +16,7 @@
 
 #include "city/city_fixtures.h"
 #include "engine/localization.h"
+#include "engine/screenshot.h"
 #include "engine/ui.h"
 #include "game/app.h"
 #include "game/panels.h"
@@ -141,14 +142,8 @@ class PanelTest : public ::testing::Test {
   void screenshot(const std::string& name) {
     const char* folder = std::getenv("TV_PANEL_SHOTS");
     if (!folder || !*folder) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 24, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < kHeight; ++y) {
-      const uint8_t* row = pixels_.data() + static_cast<size_t>(kHeight - 1 - y) * kWidth * 3;
-      std::copy(row, row + kWidth * 3, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-    }
-    EXPECT_EQ(SDL_SaveBMP(surface, (std::string(folder) + "/" + name + ".bmp").c_str()), 0);
-    SDL_FreeSurface(surface);
+    const std::string file = std::string(folder) + "/" + name + ".bmp";
+    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), pixels_.data(), kWidth, kHeight)) << file;
   }
 
   enum : uint8_t { kDown = 1, kPress = 2, kRelease = 4 };

@@ -13,13 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/localization.h"
+#include "engine/screenshot.h"
 #include "game/app.h"
 #include "game/camera.h"
 #include "game/commands.h"
@@ -29,6 +28,7 @@
 #include "game/panels.h"
 #include "game/app_sandbox.h"
 #include "gl/gl_test_context.h"
+#include "file_bytes.h"
 
 struct ScreenSize {
   int width;
@@ -39,11 +39,6 @@ constexpr ScreenSize kLargeScreen = {1920, 1080};
 
 inline std::string size_name(const ::testing::TestParamInfo<ScreenSize>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-inline std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
@@ -270,17 +265,9 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
   void screenshot(const std::string& name) {
     const char* folder = std::getenv("TV_SCREEN_SHOTS");
     if (!folder || !*folder) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(surface, nullptr);
-    const size_t row_bytes = static_cast<size_t>(width_) * 3;
-    for (int y = 0; y < height_; ++y) {
-      const uint8_t* row = pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row_bytes;
-      std::copy(row, row + row_bytes, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-    }
     const std::string file =
         std::string(folder) + "/" + name + "_" + std::to_string(width_) + "x" + std::to_string(height_) + ".bmp";
-    EXPECT_EQ(SDL_SaveBMP(surface, file.c_str()), 0);
-    SDL_FreeSurface(surface);
+    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), pixels_.data(), width_, height_)) << file;
   }
 
  private:

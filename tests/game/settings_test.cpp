@@ -1,12 +1,11 @@
 #include "game/settings.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -51,16 +50,7 @@ Settings all_changed() {
   });
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
-}
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+void write_bytes(const fs::path& path, const std::string& bytes) { ASSERT_TRUE(write_file_bytes(path, bytes)) << path; }
 
 // A fresh folder per test that holds settings.ini.
 class SettingsFiles : public ::testing::Test {
@@ -155,7 +145,7 @@ TEST_F(SettingsFiles, WithoutAReadableFileTheRecordIsUntouched) {
 
 TEST_F(SettingsFiles, SaveWritesTheEightLinesExactly) {
   ASSERT_TRUE(save_settings(Settings{}, path.c_str()));
-  EXPECT_EQ(read_bytes(path), kDefaultFile);
+  EXPECT_EQ(read_file_bytes(path), kDefaultFile);
   EXPECT_FALSE(fs::exists(temporary));
 
   // A longer old file is replaced whole, and flags other than 1 are written as 1.
@@ -164,7 +154,7 @@ TEST_F(SettingsFiles, SaveWritesTheEightLinesExactly) {
   s.fullscreen = 7;
   s.language = -1;
   ASSERT_TRUE(save_settings(s, path.c_str()));
-  EXPECT_EQ(read_bytes(path),
+  EXPECT_EQ(read_file_bytes(path),
             "language=-1\nresolution=2\nfullscreen=1\nquality=0\nvsync=0\nshowFps=1\nmusicVolume=0\nsfxVolume=100\n");
 }
 
@@ -180,9 +170,9 @@ TEST_F(SettingsFiles, SavedRecordsLoadBackUnchanged) {
     ASSERT_TRUE(load_settings(loaded, path.c_str()));
     EXPECT_EQ(loaded, saved);
     // And the file written from the loaded record is the same file.
-    const std::string first = read_bytes(path);
+    const std::string first = read_file_bytes(path);
     ASSERT_TRUE(save_settings(loaded, path.c_str()));
-    EXPECT_EQ(read_bytes(path), first);
+    EXPECT_EQ(read_file_bytes(path), first);
   }
 }
 
@@ -198,13 +188,13 @@ TEST_F(SettingsFiles, AFailedSaveKeepsTheOldFileByteForByte) {
 
   // The write fails half-way: the partial temporary file is removed.
   EXPECT_FALSE(save_settings_through(all_changed(), path.c_str(), fail_half_way));
-  EXPECT_EQ(read_bytes(path), old_bytes);
+  EXPECT_EQ(read_file_bytes(path), old_bytes);
   EXPECT_FALSE(fs::exists(temporary));
 
   // The temporary file cannot be made: a folder stands there and stays.
   fs::create_directory(temporary);
   EXPECT_FALSE(save_settings(all_changed(), path.c_str()));
-  EXPECT_EQ(read_bytes(path), old_bytes);
+  EXPECT_EQ(read_file_bytes(path), old_bytes);
   EXPECT_TRUE(fs::is_directory(temporary));
 }
 
@@ -222,7 +212,7 @@ TEST_F(SettingsFiles, ARenameThatFailsKeepsWhatStandsThere) {
   fs::create_directory(path);
   write_bytes(fs::path(path) / "inside", "kept");
   EXPECT_FALSE(save_settings(Settings{}, path.c_str()));
-  EXPECT_EQ(read_bytes(fs::path(path) / "inside"), "kept");
+  EXPECT_EQ(read_file_bytes(fs::path(path) / "inside"), "kept");
   EXPECT_FALSE(fs::exists(temporary));
 }
 

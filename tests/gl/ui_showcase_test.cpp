@@ -3,6 +3,7 @@
 // look, progress bars and gradients. It checks that every part was drawn;
 // with UI_SHOWCASE_BMP set to a path it also writes the frame there as a
 // BMP, to look at.
+#include "engine/screenshot.h"
 #include "engine/widgets.h"
 #include "gl/ui_gl.h"
 
@@ -51,22 +52,6 @@ void close_target(OffscreenTarget* t) {
   gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
   gl::glDeleteFramebuffers(1, &t->framebuffer);
   gl::glDeleteTextures(1, &t->texture);
-}
-
-// Writes the bound framebuffer as a 24-bit BMP, top row first.
-bool write_bmp(const char* path) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(kShotWidth) * kShotHeight * 3);
-  gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl::glReadPixels(0, 0, kShotWidth, kShotHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kShotWidth, kShotHeight, 24, SDL_PIXELFORMAT_RGB24);
-  if (!surface) return false;
-  for (int y = 0; y < kShotHeight; ++y) {
-    const uint8_t* row = rgb.data() + static_cast<size_t>(kShotHeight - 1 - y) * kShotWidth * 3;
-    std::copy(row, row + kShotWidth * 3, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-  }
-  const bool ok = SDL_SaveBMP(surface, path) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
 }
 
 struct ScriptLine {
@@ -171,7 +156,7 @@ TEST_F(UiShowcaseTest, WholeFrame) {
   EXPECT_GT(narrowest, 40.0f) << "every script drew its text";
   EXPECT_EQ(ui_.activeId, static_cast<uint32_t>(kPressed));
   if (const char* path = std::getenv("UI_SHOWCASE_BMP")) {
-    EXPECT_TRUE(write_bmp(path)) << SDL_GetError();
+    EXPECT_TRUE(write_screenshot(path, kShotWidth, kShotHeight)) << SDL_GetError();
   }
   close_target(&target);
 }

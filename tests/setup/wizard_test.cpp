@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/localization.h"
 #include "engine/text.h"
 #include "engine/text_ids.h"
+#include "file_bytes.h"
 
 // Found by argument-dependent lookup, so outside the unnamed namespace.
 bool operator==(const WrapToken& a, const WrapToken& b) { return a.text == b.text && a.spaced == b.spaced; }
@@ -21,11 +20,6 @@ void PrintTo(const WrapToken& token, std::ostream* out) {
 }
 
 namespace {
-
-std::string read_text_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 TEST(LicenseTest, HasTheShapeOfTitleAndFiveClauses) {
   for (int i = 0; i < kLicenseLineCount; ++i) {
@@ -51,7 +45,7 @@ TEST(LicenseTest, HasTheShapeOfTitleAndFiveClauses) {
 TEST(LicenseTest, ShipsTheSameTextAsLicenseTxt) {
   std::string expected;
   for (const char* line : kLicenseLines) expected += std::string(line) + "\n";
-  EXPECT_EQ(read_text_file(TV_SOURCE_DIR "/data/LICENSE.txt"), expected);
+  EXPECT_EQ(read_file_bytes(TV_SOURCE_DIR "/data/LICENSE.txt"), expected);
 }
 
 TEST(LicenseTest, LinesBecomeElevenParagraphs) {
