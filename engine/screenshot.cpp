@@ -1,9 +1,11 @@
 #include "engine/screenshot.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/gl_loader.h"
+#include "engine/strings.h"
 
 SDL_Surface* surface_from_gl_rows(const uint8_t* rows, int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
@@ -34,3 +36,13 @@ bool write_screenshot(const char* path, int width, int height) {
   gl::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   return write_bmp_from_gl_rows(path, rows.data(), width, height);
 }
+
+DeveloperShot read_developer_shot(int default_frame) {
+  DeveloperShot shot;
+  shot.path = std::getenv("TV_SHOT");
+  const char* frames = std::getenv("TV_FRAMES");
+  shot.frame = frames != nullptr ? leading_integer(frames) : default_frame;
+  return shot;
+}
+
+bool developer_shot_due(DeveloperShot& shot) { return shot.path != nullptr && ++shot.counter == shot.frame; }

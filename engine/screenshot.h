@@ -1,6 +1,6 @@
 // The developer screenshot of both programs: the frame just drawn, read back
 // from OpenGL and written as an uncompressed 24-bit BMP, upright as seen on
-// screen, at the drawable size.
+// screen, at the drawable size, when the frame count reaches TV_FRAMES.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +13,21 @@
 // (no surface, or a path that cannot be opened); the programs do not report
 // that. Context current.
 bool write_screenshot(const char* path, int width, int height);
+
+// Where and in which frame the screenshot goes, and the frames counted so
+// far.
+struct DeveloperShot {
+  const char* path = nullptr;  // TV_SHOT; null takes none (an empty path counts as set)
+  int frame = 0;               // TV_FRAMES; 0 or below never comes
+  int counter = 0;
+};
+
+// TV_SHOT and TV_FRAMES (read as leading_integer reads it), with
+// `default_frame` when TV_FRAMES is unset.
+DeveloperShot read_developer_shot(int default_frame);
+// Counts one more frame; true when a screenshot is asked for and this is its
+// frame.
+bool developer_shot_due(DeveloperShot& shot);
 
 // Writes `rows` (as surface_from_gl_rows takes them) to `path` as a BMP;
 // false when nothing was written.

@@ -24,7 +24,6 @@
 
 #include "engine/gl_loader.h"
 #include "engine/screenshot.h"
-#include "engine/strings.h"
 #include "engine/window.h"
 #include "game/app.h"
 #include "game/commands.h"
@@ -43,14 +42,6 @@ constexpr int kDefaultShotFrame = 40;
 constexpr int kDemoDays = 60;
 constexpr int kDepthBits = 24;
 constexpr int kSamples = 4;
-
-// The developer screenshot: where, in which frame, and how many frames have
-// passed.
-struct DeveloperShot {
-  const char* path = nullptr;  // TV_SHOT; null takes none (an empty path counts as set)
-  int frame = kDefaultShotFrame;
-  int counter = 0;
-};
 
 // The frame clock on the performance counter.
 struct FrameClock {
@@ -131,9 +122,7 @@ bool open_window(const Settings& settings, Window& out, std::string& error) {
 // order.
 DeveloperShot apply_developer_variables(App& app) {
   const char* demo = std::getenv("TV_DEMO");
-  DeveloperShot shot;
-  shot.path = std::getenv("TV_SHOT");
-  if (const char* frames = std::getenv("TV_FRAMES")) shot.frame = leading_integer(frames);
+  const DeveloperShot shot = read_developer_shot(kDefaultShotFrame);
   if (demo != nullptr && demo[0] == '1') build_demo_city(app, kDemoDays);
   if (std::getenv("TV_SETTINGS") != nullptr) {
     app.screen = AppScreen::Settings;
@@ -183,7 +172,7 @@ void run_frames(SDL_Window* window, App& app, DeveloperShot& shot, FrameClock& c
     float dt = 0.0f, time = 0.0f;
     tick(clock, dt, time);
     if (!app_frame(app, input, dt, time)) run = false;
-    if (shot.path != nullptr && ++shot.counter == shot.frame) {
+    if (developer_shot_due(shot)) {
       write_screenshot(shot.path, input.framebufferW, input.framebufferH);  // a failure is not reported
       run = false;
     }

@@ -19,6 +19,7 @@
 #include "engine/localization.h"
 #include "engine/logo.h"
 #include "engine/screenshot.h"
+#include "engine/strings.h"
 #include "engine/text.h"
 #include "engine/text_ids.h"
 #include "engine/ui.h"
@@ -36,13 +37,6 @@ constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 600;
 constexpr int kDefaultShotFrame = 30;
 constexpr int kLogoSize = 256;
-
-// The developer screenshot: where, and in which frame.
-struct ShotSettings {
-  const char* path = nullptr;  // TV_SHOT; null takes no screenshot
-  int frame = kDefaultShotFrame;
-  int counter = 0;  // frames counted so far
-};
 
 // The frame's input, as the wizard reads it.
 struct FrameInput {
@@ -83,18 +77,11 @@ void prepare_install(InstallerState& state) {
   }
   const char* page = std::getenv("TV_SETUP_PAGE");
   if (!page) return;
-  int value = std::atoi(page);
+  const int value = leading_integer(page);
   if (value < static_cast<int>(SetupPage::Welcome) || value > static_cast<int>(SetupPage::Failed)) return;
   state.page = static_cast<SetupPage>(value);
   state.licenseAccepted = true;
   if (state.page == SetupPage::Installing) begin_install(state);
-}
-
-ShotSettings read_shot_settings() {
-  ShotSettings shot;
-  shot.path = std::getenv("TV_SHOT");
-  if (const char* frames = std::getenv("TV_FRAMES")) shot.frame = std::atoi(frames);
-  return shot;
 }
 
 // Collects the frame's events. The pointer is scaled from window to
@@ -163,7 +150,7 @@ struct SetupProgram {
   uint32_t logo = 0;
   std::string log;  // start-up messages of the text engine and renderer; not shown
   InstallerState state;
-  ShotSettings shot;
+  DeveloperShot shot;
 };
 
 // Runs the frame loop until the wizard, the window or the screenshot ends it.
@@ -179,21 +166,12 @@ void run_frames(SetupProgram& program) {
         draw_wizard(program.state, WizardFrame{&program.ui, &program.text, program.logo, input.wheel});
     if (outcome.language_changed) SDL_SetWindowTitle(program.window, localized_text(kTextTovarelSetup));
     ui_flush(&program.ui);
-    ShotSettings& shot = program.shot;
-    if (outcome.end_now) {
-      // Finish and Close end the program at once; the frame still counts
-      // for the screenshot, without advancing the counter.
-      if (shot.path && shot.counter + 1 == shot.frame) write_screenshot(shot.path, width, height);
-      SDL_GL_SwapWindow(program.window);
-      return;
-    }
-    if (shot.path && ++shot.counter == shot.frame) {
-      write_screenshot(shot.path, width, height);
-      SDL_GL_SwapWindow(program.window);
-      return;
-    }
+    // Finish and Close end the program at once; their frame still counts
+    // for the screenshot.
+    const bool shot_due = developer_shot_due(program.shot);
+    if (shot_due) write_screenshot(program.shot.path, width, height);
     SDL_GL_SwapWindow(program.window);
-    if (!input.run || outcome.end_after_frame) return;
+    if (shot_due || outcome.end_now || !input.run || outcome.end_after_frame) return;
   }
 }
 
@@ -240,7 +218,7 @@ int setup_main(int /*argc*/, char** /*argv*/) {
   }
   program.logo = create_logo_texture(kLogoSize, nullptr, nullptr);
   prepare_install(program.state);
-  program.shot = read_shot_settings();
+  program.shot = read_developer_shot(kDefaultShotFrame);
 
   run_frames(program);
 

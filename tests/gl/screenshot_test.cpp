@@ -1,7 +1,9 @@
-// The developer screenshot: GL rows turned upright into an RGB24 surface at
-// its own pitch, and the frame written as a 24-bit BMP that SDL reads back.
+// The developer screenshot: TV_SHOT and TV_FRAMES and the frame they choose,
+// GL rows turned upright into an RGB24 surface at its own pitch, and the
+// frame written as a 24-bit BMP that SDL reads back.
 #include "engine/screenshot.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +24,53 @@ Rgb8 surface_pixel(SDL_Surface* surface, int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(value, surface->format, &r, &g, &b);
   return {r, g, b};
+}
+
+// The frame on which developer_shot_due first says yes within 100 frames, or
+// 0 when it never does; and that it says yes only once.
+int due_frame(DeveloperShot shot) {
+  int due = 0;
+  for (int frame = 1; frame <= 100; ++frame) {
+    if (!developer_shot_due(shot)) continue;
+    if (due != 0) return -1;
+    due = frame;
+  }
+  return due;
+}
+
+// Sets the variable, or removes it for a null value.
+void set_variable(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+TEST(DeveloperShotTest, TheFrameComesFromTvFramesOrTheDefault) {
+  struct Case {
+    const char* shot;
+    const char* frames;
+    int frame;  // as read
+    int due;    // the frame that is written, 0 for none
+  };
+  const Case cases[] = {
+      {"a.bmp", nullptr, 30, 30}, {"a.bmp", "7", 7, 7},
+      {"a.bmp", " 12x", 12, 12},  {"", "1", 1, 1},
+      {"a.bmp", "0", 0, 0},       {"a.bmp", "-3", -3, 0},
+      {nullptr, "5", 5, 0},       {"a.bmp", "99999999999", INT32_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shot ? c.shot : "(no TV_SHOT)") + " / " + (c.frames ? c.frames : "(no TV_FRAMES)"));
+    set_variable("TV_SHOT", c.shot);
+    set_variable("TV_FRAMES", c.frames);
+    const DeveloperShot shot = read_developer_shot(30);
+    EXPECT_EQ(shot.path != nullptr, c.shot != nullptr);
+    EXPECT_EQ(shot.frame, c.frame);
+    EXPECT_EQ(due_frame(shot), c.due);
+  }
+  unsetenv("TV_SHOT");
+  unsetenv("TV_FRAMES");
 }
 
 TEST(ScreenshotRowsTest, TurnsTheRowsUprightAtTheSurfacesPitch) {
