@@ -66,8 +66,9 @@ constexpr int kFirstLetterBlockSize = 26;
 
 constexpr bool forms_rows_in_code_point_order() {
   for (int i = 0; i < kArabicFormCount; ++i) {
-    uint32_t expected = i < kFirstLetterBlockSize ? kArabicForms[0].codePoint + i
-                                                  : kSecondLetterBlock + (i - kFirstLetterBlockSize);
+    const uint32_t expected = i < kFirstLetterBlockSize
+                                  ? kArabicForms[0].codePoint + static_cast<uint32_t>(i)
+                                  : kSecondLetterBlock + static_cast<uint32_t>(i - kFirstLetterBlockSize);
     if (kArabicForms[i].codePoint != expected) return false;
   }
   return kArabicForms[kFirstLetterBlockSize - 1].codePoint == kFirstLetterBlockEnd;
@@ -326,7 +327,7 @@ std::vector<uint32_t> bidi_visual_order(const std::vector<uint32_t>& codePoints)
     if (run.cls == BidiClass::Rtl) {
       append_reversed_run(codePoints, run, visual);
     } else {
-      visual.insert(visual.end(), codePoints.begin() + run.first, codePoints.begin() + run.end);
+      visual.insert(visual.end(), codePoints.data() + run.first, codePoints.data() + run.end);
     }
   }
   return visual;
@@ -340,9 +341,9 @@ std::vector<uint32_t> devanagari_reorder(const std::vector<uint32_t>& codePoints
     if (codePoint != kDevanagariVowelSignI) {
       ordered.push_back(codePoint);
     } else if (m >= 2 && ordered[m - 1] == kDevanagariNukta && is_devanagari_consonant(ordered[m - 2])) {
-      ordered.insert(ordered.begin() + (m - 2), codePoint);
+      ordered.insert(ordered.end() - 2, codePoint);
     } else if (m >= 1 && is_devanagari_consonant(ordered[m - 1])) {
-      ordered.insert(ordered.begin() + (m - 1), codePoint);
+      ordered.insert(ordered.end() - 1, codePoint);
     } else {
       ordered.push_back(codePoint);
     }

@@ -230,7 +230,7 @@ void draw_city_overview_panel(App& app, const UiRect& panel, float s) {
 
   const int size = ui_font_size(14.0f, s);
   for (int z = 0; z < 4; ++z) {
-    const float v = stats.demand[z];
+    const float v = stats.demand[static_cast<size_t>(z)];
     const UiColor& colour = v >= 0.0f ? kUiPalette.Green : kUiPalette.Red;
     ui_text(&app.ui, layout.px, y, localized_text(kZoneNames[z]), size, &kUiPalette.Muted, 0, false);
     ui_text(&app.ui, layout.px + layout.w, y, string_printf("%+d%%", display_int<int32_t>(100.0f * v)), size,

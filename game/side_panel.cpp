@@ -61,14 +61,14 @@ void draw_finance_chart(App& app, const PanelLayout& layout, float y, float s) {
   ui_rounded_rect(&app.ui, &box, 6.0f * s, &kChartFill);
   // A loaded length is in range already; the clamp keeps every read inside
   // the arrays whatever the field holds.
-  const int days = std::clamp(city.historyLength, 0, kHistoryDays);
+  const auto days = static_cast<size_t>(std::clamp(city.historyLength, 0, kHistoryDays));
   if (days >= 1) {
     float scale = 1.0f;
-    for (int i = 0; i < days; ++i) scale = std::max({scale, city.historyIncome[i], city.historyExpenses[i]});
+    for (size_t i = 0; i < days; ++i) scale = std::max({scale, city.historyIncome[i], city.historyExpenses[i]});
     const float slot = layout.w / static_cast<float>(days);
     const float base = box.y + 200.0f * s - 6.0f * s;
     const float full = 186.0f * s;
-    for (int i = 0; i < days; ++i) {
+    for (size_t i = 0; i < days; ++i) {
       const float left = layout.px + static_cast<float>(i) * slot;
       const float income = city.historyIncome[i] / scale * full;
       const float expense = city.historyExpenses[i] / scale * full;
@@ -180,8 +180,8 @@ void draw_budget_panel(App& app, const UiRect& panel, float s) {
   float y = layout.py + 40.0f * s;
   for (int z = 0; z < 4; ++z) {
     const uint32_t id = kZoneTaxButtonFirstId + 2u * static_cast<uint32_t>(z);
-    const int step = draw_budget_row(app, panel, s, layout.px, y, kZoneTaxLabels[z], app.city.zoneTax[z], id,
-                                     kZoneTaxMin, kZoneTaxMax);
+    const int step = draw_budget_row(app, panel, s, layout.px, y, kZoneTaxLabels[z],
+                                     app.city.zoneTax[static_cast<size_t>(z)], id, kZoneTaxMin, kZoneTaxMax);
     if (step != 0) adjust_tax(app.city, z, step);
     y += 36.0f * s;
   }
@@ -191,8 +191,9 @@ void draw_budget_panel(App& app, const UiRect& panel, float s) {
   y += 34.0f * s;
   for (int k = 0; k < kServiceKindCount; ++k) {
     const uint32_t id = kServiceBudgetButtonFirstId + 2u * static_cast<uint32_t>(k);
-    const int step = draw_budget_row(app, panel, s, layout.px, y, kServiceBudgetLabels[k], app.city.serviceBudget[k],
-                                     id, kServiceBudgetMin, kServiceBudgetMax);
+    const int step =
+        draw_budget_row(app, panel, s, layout.px, y, kServiceBudgetLabels[k],
+                        app.city.serviceBudget[static_cast<size_t>(k)], id, kServiceBudgetMin, kServiceBudgetMax);
     if (step != 0) adjust_budget(app.city, k, step);
     y += 36.0f * s;
   }

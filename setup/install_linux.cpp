@@ -103,8 +103,9 @@ std::string desktop_folder() {
 }
 
 bool has_control_character(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) return true;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
   }
   return false;
 }

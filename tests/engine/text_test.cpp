@@ -33,7 +33,6 @@ constexpr uint8_t kHindi = 13;
 const TextFontPair kMissingPair[] = {{kMissing, kMissingBold}};
 const TextFontPair kDefaultPairs[] = {{kDejaVu, kDejaVuBold}, {kLiberation, kLiberationBold}};
 const TextFontPair kRegularOnlyPair[] = {{kMissing, kMissingBold}, {kLiberation, kMissingBold}};
-const TextFontPair kDevanagariPair[] = {{kNotoDevanagari, kNotoDevanagariBold}};
 
 template <size_t N>
 TextFontList list_of(const TextFontPair (&pairs)[N]) {
