@@ -10,7 +10,7 @@
 #include "engine/strings.h"
 #include "engine/text.h"
 #include "engine/text_ids.h"
-#include "gl/gl_test_context.h"
+#include "gl/ui_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -269,23 +269,10 @@ int wrapped_lines(TextEngine* engine, const std::string& text, int size, int wid
   return lines + (current.empty() ? 0 : 1);
 }
 
-class TextFit : public GlTest, public ::testing::WithParamInterface<float> {
+class TextFit : public TextGlTest, public ::testing::WithParamInterface<float> {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    std::string log;
-    ASSERT_TRUE(text_init(&engine_, &log)) << log;
-  }
-  void TearDown() override {
-    text_shutdown(&engine_);
-    GlTest::TearDown();
-  }
-
   int scaled_size(int size) const { return static_cast<int>(static_cast<float>(size) * GetParam()); }
   float scaled(float length) const { return length * GetParam(); }
-
-  TextEngine engine_;
 };
 
 TEST_P(TextFit, FixedSpaceTextsFitInEveryLanguage) {

@@ -2,7 +2,7 @@
 // its bound, the pixels of a text, and cleared textures kept alive until the
 // frame has been drawn.
 #include "engine/text.h"
-#include "gl/gl_test_context.h"
+#include "gl/ui_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -46,28 +46,14 @@ std::vector<uint8_t> surface_alpha(SDL_Surface* rendered) {
   return alpha;
 }
 
-class TextTextureTest : public GlTest {
+class TextTextureTest : public TextGlTest {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    std::string log;
-    ASSERT_TRUE(text_init(&engine_, &log)) << log;
-  }
-
-  void TearDown() override {
-    text_shutdown(&engine_);
-    GlTest::TearDown();
-  }
-
   // Texture names 1 to `highest` that are alive.
   int live_textures(uint32_t highest) {
     int live = 0;
     for (uint32_t name = 1; name <= highest; ++name) live += texture_alive(name) ? 1 : 0;
     return live;
   }
-
-  TextEngine engine_;
 };
 
 struct MeasuredText {

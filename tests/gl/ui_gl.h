@@ -1,7 +1,9 @@
-// A 2D renderer with a text engine on the test context, and reads of the
-// drawn pixels in the renderer's own coordinates (origin top-left).
+// A text engine on the test context (TextGlTest), and a 2D renderer over it
+// (UiGlTest) with reads of the drawn pixels in the renderer's own
+// coordinates (origin top-left).
 #pragma once
 
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "gl/gl_test_context.h"
 
@@ -9,20 +11,35 @@
 
 #include <string>
 
-class UiGlTest : public GlTest {
+class TextGlTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     std::string log;
     ASSERT_TRUE(text_init(&engine_, &log)) << log;
+  }
+
+  void TearDown() override {
+    text_shutdown(&engine_);
+    GlTest::TearDown();
+  }
+
+  TextEngine engine_;
+};
+
+class UiGlTest : public TextGlTest {
+ protected:
+  void SetUp() override {
+    TextGlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string log;
     ASSERT_TRUE(ui_init(&ui_, &engine_, &log)) << log;
   }
 
   void TearDown() override {
     ui_destroy(&ui_);
-    text_shutdown(&engine_);
-    GlTest::TearDown();
+    TextGlTest::TearDown();
   }
 
   void clear(float r, float g, float b) {
@@ -35,6 +52,5 @@ class UiGlTest : public GlTest {
   // The pixel whose top-left corner is (x, y) in UI pixels.
   Rgb8 ui_pixel(int x, int y) { return read_pixel(x, kHeight - 1 - y); }
 
-  TextEngine engine_;
   UiRenderer ui_;
 };
