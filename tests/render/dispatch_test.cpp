@@ -65,18 +65,10 @@ const ModelCase kOwnModels[] = {
 };
 // clang-format on
 
-TEST(DispatcherModels, CountTopFootprintFirstVertexAndInvariants) {
-  for (const ModelCase& m : kOwnModels) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_figures(m, {36, 1.4f, 44});
-  }
-}
+TEST(DispatcherModels, CountTopFootprintFirstVertexAndInvariants) { model_test::expect_figures_of_rows(kOwnModels); }
 
 TEST(DispatcherModels, DeterministicAppendOnlyAndMovedOnlyByTheCentre) {
-  for (const ModelCase& m : kOwnModels) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_deterministic_and_translated(m);
-  }
+  model_test::expect_rows_deterministic_and_translated(kOwnModels);
 }
 
 TEST(BusShelter, PaneBenchAndLitSign) {

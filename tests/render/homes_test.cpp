@@ -2,26 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "render/mesh_invariants.h"
+#include "render/model_cases.h"
 
 namespace {
 
-using Mesh = std::vector<MeshVertex>;
-using Model = std::function<void(Mesh&, const Vec3&, LotRand)>;
+using model_test::build;
+using model_test::Mesh;
+using model_test::Model;
+using model_test::ModelCase;
 
-constexpr float kTolerance = 2e-4f;
+constexpr float kTolerance = model_test::kTolerance;
 
 const Model kHouse = [](Mesh& m, const Vec3& c, LotRand r) { build_house(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
 const Model kTower = [](Mesh& m, const Vec3& c, LotRand r) { build_apartment_tower(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
-
-Mesh build(const Model& model, const Vec3& c, float rand) {
-  Mesh out;
-  model(out, c, LotRand{rand});
-  return out;
-}
 
 // The house's roof pick, worked out from its rule: kRoofColours[int(h *
 // 2.999) mod 3] with h hashed from 7 x and 7 z.
@@ -30,72 +26,33 @@ Vec3 expected_roof(float x, float z) {
   return kRoofColours[static_cast<int>(h * 2.999f) % 3];
 }
 
-struct ModelCase {
-  const char* name;
-  Model model;
-  float rand;
-  std::size_t vertices;
-  float top;  // highest point above the centre
-  Vec3 first_vertex;
-  mesh_test::MaterialSet materials;
-};
+const mesh_test::MaterialSet kHouseMaterials = {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain,
+                                                MaterialId::Terrain};
+const mesh_test::MaterialSet kTowerMaterials = {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain,
+                                                MaterialId::Glass};
+// The house's roof colour follows the world position.
+constexpr int kRoofId = static_cast<int>(MaterialId::Roof);
 
-// House: gabled body 48, nine boxes, lawn and driveway quads, the hedge box.
-// Tower: five shell boxes, parapet 120, two rooftop units of 36, water tank
-// 150, stair house and mast, light, five balconies of 30 + 7 posts + rail,
+// House: gabled body 48, nine boxes, lawn and driveway quads, the hedge box;
+// its lawn covers the whole tile. Tower: five shell boxes, parapet 120, two
+// rooftop units of 36, water tank 150, stair house and mast, light, five
+// balconies of 30 + 7 posts + rail (reaching past the tile's front edge),
 // lobby glass and canopy.
+// clang-format off
 const ModelCase kModelCases[] = {
-    {"house",
-     kHouse,
-     0.0f,
-     48 + 9 * 30 + 2 * 6 + 30,
-     8.08f,
-     {2.72f, 0, -3.2f},
-     {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain, MaterialId::Terrain}},
-    {"house, rand 1",
-     kHouse,
-     1.0f,
-     360,
-     8.08f,
-     {2.72f, 0, -3.2f},
-     {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain, MaterialId::Terrain}},
-    {"apartment tower",
-     kTower,
-     0.5f,
-     5 * 30 + 120 + 2 * 36 + 150 + 2 * 30 + 30 + 5 * (30 + 7 * 30 + 30) + 2 * 30,
-     27.13f,
-     {3.2f, 0, -3.2f},
-     {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain, MaterialId::Glass}},
+    {"house", kHouse, 0.0f, 48 + 9 * 30 + 2 * 6 + 30, 8.08f,
+     {-4, 4, -4, 4}, false, {2.72f, 0, -3.2f}, kHouseMaterials, kRoofId},
+    {"house, rand 1", kHouse, 1.0f, 360, 8.08f,
+     {-4, 4, -4, 4}, false, {2.72f, 0, -3.2f}, kHouseMaterials, kRoofId},
+    {"apartment tower", kTower, 0.5f, 5 * 30 + 120 + 2 * 36 + 150 + 2 * 30 + 30 + 5 * (30 + 7 * 30 + 30) + 2 * 30, 27.13f,
+     {-3.6f, 3.6f, -3.6f, 4.3f}, true, {3.2f, 0, -3.2f}, kTowerMaterials, -1},
 };
+// clang-format on
 
-TEST(HomeModels, CountTopFirstVertexAndInvariants) {
-  const Vec3 c{44, 1.4f, 60};
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    const Mesh mesh = build(m.model, c, m.rand);
-    ASSERT_EQ(mesh.size(), m.vertices);
-    EXPECT_NEAR(mesh_test::mesh_bounds(mesh).max.y - c.y, m.top, kTolerance);
-    EXPECT_NEAR(mesh[0].position.x - c.x, m.first_vertex.x, kTolerance);
-    EXPECT_NEAR(mesh[0].position.y - c.y, m.first_vertex.y, kTolerance);
-    EXPECT_NEAR(mesh[0].position.z - c.z, m.first_vertex.z, kTolerance);
-    EXPECT_TRUE(mesh_test::mesh_invariants_hold(mesh, m.materials));
-  }
-}
+TEST(HomeModels, CountTopFootprintFirstVertexAndInvariants) { model_test::expect_figures_of_rows(kModelCases); }
 
-TEST(HomeModels, DeterministicAndMovedOnlyByTheCentre) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    const Vec3 here{4, 0.4f, 4}, there{364, 7.4f, 604};
-    const Mesh a = build(m.model, here, m.rand);
-    EXPECT_TRUE(mesh_test::same_bytes(a, build(m.model, here, m.rand)));
-    // The house's roof colour follows the world position: every other
-    // field of every vertex moves with the centre alone.
-    EXPECT_TRUE(mesh_test::translated_copy(a, build(m.model, there, m.rand), there - here, 1e-3f,
-                                           static_cast<int>(MaterialId::Roof)));
-    Mesh appended(2);
-    m.model(appended, here, LotRand{m.rand});
-    EXPECT_TRUE(mesh_test::same_bytes(Mesh(appended.begin() + 2, appended.end()), a));
-  }
+TEST(HomeModels, DeterministicAppendOnlyAndMovedOnlyByTheCentre) {
+  model_test::expect_rows_deterministic_and_translated(kModelCases);
 }
 
 TEST(House, FacadeAndGlowFollowRand) {

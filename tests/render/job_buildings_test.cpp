@@ -90,18 +90,10 @@ const ModelCase kModelCases[] = {
 };
 // clang-format on
 
-TEST(JobBuildingModels, CountTopFootprintFirstVertexAndInvariants) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_figures(m, {36, 1.4f, 44});
-  }
-}
+TEST(JobBuildingModels, CountTopFootprintFirstVertexAndInvariants) { model_test::expect_figures_of_rows(kModelCases); }
 
 TEST(JobBuildingModels, DeterministicAppendOnlyAndMovedOnlyByTheCentre) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_deterministic_and_translated(m);
-  }
+  model_test::expect_rows_deterministic_and_translated(kModelCases);
 }
 
 // Offsets into the shops' list: the slab and rooftop unit after the body,

@@ -48,6 +48,9 @@ inline Mesh build(const Model& model, const Vec3& c, float rand) {
   return out;
 }
 
+// Where the rows are built: a lot centre off the origin and above the ground.
+inline const Vec3 kRowCentre{36, 1.4f, 44};
+
 // Count, top, footprint and its overhang flag, first vertex and invariants
 // of a row built at c.
 inline void expect_figures(const ModelCase& m, const Vec3& c) {
@@ -69,7 +72,7 @@ inline void expect_figures(const ModelCase& m, const Vec3& c) {
 // Two builds are byte-identical, a build into a used list only appends, and
 // the same row at another centre is the same mesh translated.
 inline void expect_deterministic_and_translated(const ModelCase& m) {
-  const Vec3 here{36, 1.4f, 44}, there{612, 9.15f, 316};
+  const Vec3 here = kRowCentre, there{612, 9.15f, 316};
   const Mesh a = build(m.model, here, m.rand);
   EXPECT_TRUE(mesh_test::same_bytes(a, build(m.model, here, m.rand)));
   Mesh appended(3);
@@ -80,6 +83,22 @@ inline void expect_deterministic_and_translated(const ModelCase& m) {
   EXPECT_TRUE(mesh_test::same_bytes(Mesh(appended.begin() + 3, appended.end()), a));
   EXPECT_TRUE(
       mesh_test::translated_copy(a, build(m.model, there, m.rand), there - here, 1e-3f, m.free_colour_material));
+}
+
+// Both checks on every row of a table, each row traced by its name.
+template <std::size_t N>
+void expect_figures_of_rows(const ModelCase (&rows)[N]) {
+  for (const ModelCase& m : rows) {
+    SCOPED_TRACE(m.name);
+    expect_figures(m, kRowCentre);
+  }
+}
+template <std::size_t N>
+void expect_rows_deterministic_and_translated(const ModelCase (&rows)[N]) {
+  for (const ModelCase& m : rows) {
+    SCOPED_TRACE(m.name);
+    expect_deterministic_and_translated(m);
+  }
 }
 
 }  // namespace model_test

@@ -60,19 +60,11 @@ const ModelCase kModelCases[] = {
 };
 // clang-format on
 
-TEST(ServiceModels, CountTopFootprintFirstVertexAndInvariants) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_figures(m, {36, 1.4f, 44});
-  }
-}
+TEST(ServiceModels, CountTopFootprintFirstVertexAndInvariants) { model_test::expect_figures_of_rows(kModelCases); }
 
 // Every level and position gets the same model, apart from the translation.
 TEST(ServiceModels, DeterministicAppendOnlyAndMovedOnlyByTheCentre) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_deterministic_and_translated(m);
-  }
+  model_test::expect_rows_deterministic_and_translated(kModelCases);
 }
 
 TEST(PoliceStation, LightsPoleAndFlag) {

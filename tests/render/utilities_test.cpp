@@ -41,18 +41,10 @@ const ModelCase kModelCases[] = {
 };
 // clang-format on
 
-TEST(UtilityModels, CountTopFootprintFirstVertexAndInvariants) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_figures(m, {36, 1.4f, 44});
-  }
-}
+TEST(UtilityModels, CountTopFootprintFirstVertexAndInvariants) { model_test::expect_figures_of_rows(kModelCases); }
 
 TEST(UtilityModels, DeterministicAppendOnlyAndMovedOnlyByTheCentre) {
-  for (const ModelCase& m : kModelCases) {
-    SCOPED_TRACE(m.name);
-    model_test::expect_deterministic_and_translated(m);
-  }
+  model_test::expect_rows_deterministic_and_translated(kModelCases);
 }
 
 TEST(WaterPump, HouseTankAndPipes) {
