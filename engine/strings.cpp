@@ -22,7 +22,11 @@ std::string string_printf(const char* format, ...) {
   return std::string(buffer);
 }
 
-int32_t leading_integer(const std::string& text) {
-  const long number = std::strtol(text.c_str(), nullptr, 10);
+int32_t leading_integer_at(const char* text, const char** end) {
+  char* stop = nullptr;
+  const long number = std::strtol(text, &stop, 10);
+  if (end != nullptr) *end = stop;
   return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
 }
+
+int32_t leading_integer(const std::string& text) { return leading_integer_at(text.c_str(), nullptr); }

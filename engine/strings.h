@@ -1,6 +1,6 @@
-// Small string helpers that both programs use: joining a folder and a file
-// name, printf-style formatting into a std::string, and reading a leading
-// integer.
+// Small string functions that both programs use: joining a folder and a
+// file name, printf-style formatting into a std::string, and reading a
+// leading integer.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,6 @@ std::string string_printf(const char* format, ...)
 // skipped, an optional sign, 0 when no digit follows), except that a number
 // beyond the range of int32 saturates instead of being undefined.
 int32_t leading_integer(const std::string& text);
+// The same from `text`; `end` gets where the number stopped, or `text`
+// itself when no digit was read.
+int32_t leading_integer_at(const char* text, const char** end);

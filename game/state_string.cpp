@@ -59,14 +59,14 @@ int named_value(const NamedValue (&names)[N], const std::string& value) {
 // number beyond the range of int saturates instead of being undefined.
 bool read_cell(const std::string& value, int& x, int& z) {
   const char* text = value.c_str();
-  char* end = nullptr;
-  const long first = std::strtol(text, &end, 10);
+  const char* end = nullptr;
+  const int32_t first = leading_integer_at(text, &end);
   if (end == text || *end != ':') return false;
   const char* second_text = end + 1;
-  const long second = std::strtol(second_text, &end, 10);
+  const int32_t second = leading_integer_at(second_text, &end);
   if (end == second_text) return false;
-  x = static_cast<int>(std::clamp<long>(first, INT32_MIN, INT32_MAX));
-  z = static_cast<int>(std::clamp<long>(second, INT32_MIN, INT32_MAX));
+  x = first;
+  z = second;
   return true;
 }
 
