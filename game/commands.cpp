@@ -13,6 +13,7 @@
 #include "game/app.h"
 #include "game/camera.h"
 #include "game/input.h"
+#include "game/panels.h"
 #include "game/tools.h"
 #include "render/scene.h"
 #include "render/traffic.h"
@@ -113,11 +114,12 @@ float run_day_clock(App& app, float dt) {
   return step;
 }
 
-// The latest population of the history, or 0 before the first day.
+// The latest population of the history, or 0 before the first day. A
+// loaded history holds any finite float: the conversion saturates.
 int32_t citizens(const City& city) {
   const int32_t days = std::min(city.historyLength, kHistoryDays);
   if (days <= 0) return 0;
-  return static_cast<int32_t>(city.historyPopulation[static_cast<size_t>(days - 1)]);
+  return display_int<int32_t>(city.historyPopulation[static_cast<size_t>(days - 1)]);
 }
 
 // Of the events logged since the last look, the newest is shown.

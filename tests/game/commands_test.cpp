@@ -155,6 +155,26 @@ TEST_F(Commands, AnHourOutsideTheDayIsBroughtBackBeforeTheClockRuns) {
   }
 }
 
+// A save file may hold any finite population in its history; the traffic
+// takes it as the nearest whole number of citizens: a huge city fills the
+// roads with half a vehicle per tile, a negative one empties them down to
+// the dead band.
+TEST_F(Commands, AHistoryPopulationBeyondTheIntegersStillDrivesTheTraffic) {
+  for (int x = 30; x < 50; ++x) ASSERT_TRUE(place_road(city(), x, 50, RoadKind::Street));
+  const struct {
+    float population;
+    size_t cars;
+  } cases[] = {{1e20f, 10}, {-1e20f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.population);
+    city().hour = 0.0f;  // no day ends and replaces the history meanwhile
+    city().historyLength = 1;
+    city().historyPopulation[0] = c.population;
+    for (int i = 0; i < 300; ++i) frame(idle(), 0.1f);
+    EXPECT_EQ(app().traffic.cars.size(), c.cars);
+  }
+}
+
 TEST_F(Commands, TheClockStandsAtSpeedZeroAndUnderThePauseMenu) {
   city().hour = 12.0f;
   app().speed = 0;
