@@ -11,31 +11,31 @@ void set_multisampling(int samples) {
 
 }  // namespace
 
-void set_gl_window_attributes(const GlWindowSpec& spec) {
+void set_gl_window_attributes(const GlWindowRequest& request) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  if (spec.depth_bits > 0) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, spec.depth_bits);
-  if (spec.samples > 0) set_multisampling(spec.samples);
+  if (request.depth_bits > 0) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depth_bits);
+  if (request.samples > 0) set_multisampling(request.samples);
 }
 
-SDL_Window* create_gl_window(const GlWindowSpec& spec) {
-  auto create = [&spec]() {
-    return SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width, spec.height,
-                            spec.flags | SDL_WINDOW_OPENGL);
+SDL_Window* create_gl_window(const GlWindowRequest& request) {
+  auto create = [&request]() {
+    return SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+                            request.height, request.flags | SDL_WINDOW_OPENGL);
   };
   SDL_Window* window = create();
-  if (!window && spec.samples > 0) {
+  if (!window && request.samples > 0) {
     set_multisampling(0);
     window = create();
   }
   return window;
 }
 
-SDL_GLContext create_gl_context(SDL_Window* window, const GlWindowSpec& spec) {
+SDL_GLContext create_gl_context(SDL_Window* window, const GlWindowRequest& request) {
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context && spec.samples > 0) {
+  if (!context && request.samples > 0) {
     set_multisampling(0);
     context = SDL_GL_CreateContext(window);
   }

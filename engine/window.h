@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // What window and context to ask for.
-struct GlWindowSpec {
+struct GlWindowRequest {
   const char* title;  // UTF-8
   int width;          // window size in screen coordinates
   int height;
@@ -17,21 +17,21 @@ struct GlWindowSpec {
   int samples;        // multisample samples; 0 asks for no multisampling
 };
 
-// Sets the GL attributes for the spec: version 3.3, core profile, double
+// Sets the GL attributes for the request: version 3.3, core profile, double
 // buffer, then the depth size when asked and the multisample buffers and
 // samples when `samples` > 0. Call before create_gl_window.
-void set_gl_window_attributes(const GlWindowSpec& spec);
+void set_gl_window_attributes(const GlWindowRequest& request);
 
 // Creates the window, centred on both axes. When that fails while
 // multisampling was asked for, the multisample attributes are set to 0 and
 // the window is created once more (some X servers offer no multisampled
 // visual). Null when both fail; SDL_GetError says why.
-SDL_Window* create_gl_window(const GlWindowSpec& spec);
+SDL_Window* create_gl_window(const GlWindowRequest& request);
 
 // Creates the context on the window and makes it current. When that fails
 // while multisampling was asked for, the multisample attributes are set to
 // 0 and it is created once more. Null when it fails; SDL_GetError says why.
-SDL_GLContext create_gl_context(SDL_Window* window, const GlWindowSpec& spec);
+SDL_GLContext create_gl_context(SDL_Window* window, const GlWindowRequest& request);
 
 // Shows a modal error box titled "Tovarel" with `text` (UTF-8), over
 // `parent` when it is not null, and returns when the user dismissed it or

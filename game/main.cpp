@@ -94,16 +94,16 @@ void apply_display_mode(SDL_Window* window, const Settings& settings) {
 // Window, context and GL functions; on failure the text to show, with the
 // window kept for the error box's parent when it exists.
 bool open_window(const Settings& settings, Window& out, std::string& error) {
-  GlWindowSpec spec = {"Tovarel", 0, 0, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, kDepthBits, kSamples};
-  resolution_size(settings, spec.width, spec.height);
-  if (settings.fullscreen != 0) spec.flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  set_gl_window_attributes(spec);
-  out.window = create_gl_window(spec);
+  GlWindowRequest request = {"Tovarel", 0, 0, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, kDepthBits, kSamples};
+  resolution_size(settings, request.width, request.height);
+  if (settings.fullscreen != 0) request.flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  set_gl_window_attributes(request);
+  out.window = create_gl_window(request);
   if (out.window == nullptr) {
     error = std::string("Could not create a window: ") + SDL_GetError();
     return false;
   }
-  out.context = create_gl_context(out.window, spec);
+  out.context = create_gl_context(out.window, request);
   if (out.context == nullptr) {
     error = std::string("OpenGL 3.3 is not available on this computer.\n\n") + SDL_GetError();
     return false;

@@ -79,7 +79,7 @@ void main() {
   vec3 base = vCol;
   float windowMask = 0.0;
   float litMask = 0.0;
-  float spec = 0.0;
+  float specular = 0.0;
   vec3 V = normalize(uCamPos - vPos);
   float fres = pow(1.0 - max(dot(n, V), 0.0), 2.0);
 
@@ -111,7 +111,7 @@ void main() {
     float band = fract(vPos.y / 3.2) >= 0.5 ? 1.0 : 0.0;
     base = mix(0.55 * base, 1.25 * uSkyCol + vec3(0.06, 0.07, 0.09), 0.30 + 0.5 * fres);
     base *= 0.92 + 0.16 * band;
-    spec = pow(max(dot(reflect(-V, n), uSunDir), 0.0), 60.0) * 0.8;
+    specular = pow(max(dot(reflect(-V, n), uSunDir), 0.0), 60.0) * 0.8;
     float hg = abs(n.x) > 0.5 ? vPos.z : vPos.x;
     windowMask = abs(n.y) <= 0.5 ? band : 0.0;
     litMask = hash(vec2(floor(hg / 2.0), floor(vPos.y / 3.2))) >= 0.4 ? 1.0 : 0.0;
@@ -120,14 +120,14 @@ void main() {
     float gy = fract(4.0 * vUV.y) >= 0.93 ? 1.0 : 0.0;
     float grid = min(gx + gy, 1.0);
     base = mix(vec3(0.10, 0.17, 0.34) * (0.85 + 0.3 * hash(floor(vPos.xz))), vec3(0.62, 0.66, 0.72), 0.7 * grid);
-    spec = pow(max(dot(reflect(-V, n), uSunDir), 0.0), 30.0) * 0.5;
+    specular = pow(max(dot(reflect(-V, n), uSunDir), 0.0), 30.0) * 0.5;
   }
 
   float ndl = max(dot(n, uSunDir), 0.0);
   float sh = shadowTerm();
   float hemi = clamp(0.5 * n.y + 0.5, 0.0, 1.0);
   vec3 amb = mix(uGroundCol, uSkyCol, hemi);
-  vec3 col = base * (amb + uSunCol * ndl * sh) + uSunCol * spec * sh;
+  vec3 col = base * (amb + uSunCol * ndl * sh) + uSunCol * specular * sh;
 
   float glow = windowMask * litMask * emis * uNight;
   if (m > 4.5 && m < 5.5) {
@@ -200,9 +200,9 @@ void main() {
   float fres = pow(1.0 - max(dot(n, V), 0.0), 3.0);
   vec3 col = mix(vec3(0.05, 0.22, 0.32), vec3(0.12, 0.45, 0.52), 0.4 + 0.2 * h0 * 0.3);
   vec3 R = reflect(-V, n);
-  float spec = pow(max(dot(R, uSunDir), 0.0), 120.0);
+  float specular = pow(max(dot(R, uSunDir), 0.0), 120.0);
   col = mix(col, 1.1 * uSkyCol, clamp(0.8 * fres + 0.1, 0.0, 1.0));
-  col += uSunCol * spec * 1.6;
+  col += uSunCol * specular * 1.6;
   float glint = smoothstep(0.92, 1.0, sin(1.7 * vUV.x + 2.0 * uTime) * sin(1.3 * vUV.y - 1.6 * uTime));
   col += uSunCol * glint * 0.08 * (1.0 - uNight);
   float d = length(vPos - uCamPos);

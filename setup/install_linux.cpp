@@ -36,8 +36,9 @@ std::string home_folder() {
   return home.empty() ? std::string(".") : home;
 }
 
-// An XDG base directory: the variable when it holds an absolute path (the
-// specification says to ignore relative ones), else the default under home.
+// An XDG base directory: the variable when it holds an absolute path (a
+// relative one is ignored, as the XDG base directory rules say), else the
+// default under home.
 std::string xdg_folder(const char* variable, const char* defaultUnderHome) {
   std::string value = environment_value(variable);
   if (!value.empty() && value[0] == '/') return value;

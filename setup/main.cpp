@@ -189,10 +189,10 @@ int setup_main(int /*argc*/, char** /*argv*/) {
   choose_language();
 
   SetupProgram program;
-  GlWindowSpec spec = {localized_text(kTextTovarelSetup), kWindowWidth, kWindowHeight, SDL_WINDOW_ALLOW_HIGHDPI,
-                       0, 0};
-  set_gl_window_attributes(spec);
-  program.window = create_gl_window(spec);
+  GlWindowRequest request = {
+      localized_text(kTextTovarelSetup), kWindowWidth, kWindowHeight, SDL_WINDOW_ALLOW_HIGHDPI, 0, 0};
+  set_gl_window_attributes(request);
+  program.window = create_gl_window(request);
   if (!program.window) {
     close_window(program);
     return 1;
@@ -200,7 +200,7 @@ int setup_main(int /*argc*/, char** /*argv*/) {
   // The layout is made for this one size.
   SDL_SetWindowMinimumSize(program.window, kWindowWidth, kWindowHeight);
   SDL_SetWindowMaximumSize(program.window, kWindowWidth, kWindowHeight);
-  program.context = create_gl_context(program.window, spec);
+  program.context = create_gl_context(program.window, request);
   if (!program.context || !gl_load_functions()) {
     show_error_box(localized_text(kTextNoOpenGL), program.window);
     close_window(program);

@@ -1,4 +1,4 @@
-// Measuring helpers for the audio tests: tone amplitude, RMS and peaks over
+// Measures for the audio tests: tone amplitude, RMS and peaks over
 // interleaved stereo buffers, and a scratch folder for music files.
 #pragma once
 

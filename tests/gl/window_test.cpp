@@ -24,12 +24,12 @@ class GlWindowTest : public ::testing::Test {
     if (started_) SDL_Quit();
   }
 
-  void open(const GlWindowSpec& spec) {
+  void open(const GlWindowRequest& request) {
     PlatformAllocationsIgnored ignored;
-    set_gl_window_attributes(spec);
-    window_ = create_gl_window(spec);
+    set_gl_window_attributes(request);
+    window_ = create_gl_window(request);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
-    context_ = create_gl_context(window_, spec);
+    context_ = create_gl_context(window_, request);
     ASSERT_NE(context_, nullptr) << SDL_GetError();
     pin_gl_driver();
   }

@@ -13,7 +13,7 @@ namespace {
 using mesh_test::same_bytes;
 using mesh_test::vec3_near;
 
-// The spec's figures are given to four places.
+// The expected figures are given to four places.
 constexpr float kFourPlaces = 1e-4f;
 
 const Vec3 kGrass = {0.38f, 0.58f, 0.28f};
