@@ -335,6 +335,9 @@ void draw_bottom_bar(App& app, const InputState& input) {
   const UiRect bar = hud_bottom_bar_rect(input.framebufferW, input.framebufferH, f.s);
   fill(app, bar, kBarFill);
   fill(app, {0.0f, bar.y, f.w, 2.0f * f.s}, kUiPalette.Border);
+  // In a short window the palette and the side panel run on under the bar,
+  // which covers their buttons there: it takes those presses.
+  ui_block_input(&app.ui, &bar);
   const float y0 = bar.y + 8.0f * f.s;
   draw_mission(app, y0, f.s);
   draw_notification(app, f, y0);

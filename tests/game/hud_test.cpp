@@ -381,4 +381,23 @@ TEST_P(HudTest, HudLooksRightOverTheCity) {
   EXPECT_EQ(text_boxes("Construction started: Gas power plant.").size(), 1u);
 }
 
+// A window so short that the palette runs on under the bottom bar: the bar
+// is drawn over the buttons there and takes their presses.
+class ShortWindowHudTest : public HudTest {};
+INSTANTIATE_TEST_SUITE_P(Short, ShortWindowHudTest, ::testing::Values(ScreenSize{960, 400}), size_name);
+
+TEST_P(ShortWindowHudTest, BottomBarKeepsPressesFromThePaletteBeneathIt) {
+  click_centre(button(kPaletteCategoryFirstId + uint32_t(ToolCategory::Services)));
+  ASSERT_EQ(app().tool, Tool::PoliceStation);
+  frame(idle());
+  const UiRect bar = hud_bottom_bar_rect(width(), height(), scale());
+  const UiRect school = button(kPaletteToolFirstId + uint32_t(Tool::School));
+  ASSERT_GE(school.y, bar.y);  // wholly under the bar
+  click_centre(school);
+  EXPECT_EQ(app().tool, Tool::PoliceStation);
+  // Above the bar the palette still works.
+  click_centre(button(kPaletteToolFirstId + uint32_t(Tool::FireStation)));
+  EXPECT_EQ(app().tool, Tool::FireStation);
+}
+
 }  // namespace
