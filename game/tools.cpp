@@ -78,6 +78,23 @@ void post_last_result(App& app) { post_notification(app, app.city.lastResult, ap
 // A click edit's sound: `success` when it took, Error when not.
 void play_result(App& app, bool took, SoundId success) { play_sound(app.audio, took ? success : SoundId::Error); }
 
+// A rectangle that changed nothing says so. The bulldozer's own result
+// tells that there was nothing to remove; the zone and district edits set
+// none, and the city's last result then belongs to some other edit ("Not
+// enough money." after clearing an empty district), so they post their own
+// message for no cells.
+void post_unchanged_area(App& app, Tool tool) {
+  if (tool == Tool::Bulldoze) {
+    post_last_result(app);
+  } else if (tool == Tool::ClearDistrict) {
+    post_notification(app, EventCode::NothingToRemove, 0);
+  } else if (tool == Tool::PaintDistrict) {
+    post_notification(app, EventCode::CellsPainted, 0);
+  } else {
+    post_notification(app, EventCode::CellsZoned, 0);
+  }
+}
+
 void start_drag(App& app, int x, int z) {
   app.dragging = 1;
   app.dragStart[0] = app.dragLast[0] = x;
@@ -276,9 +293,7 @@ void apply_area_tool(App& app, int x0, int z0, int x1, int z1) {
     }
   }
   if (changed == 0) {
-    // The zone and district edits set no result of their own, so the last
-    // message shows again; the bulldozer has said there was nothing.
-    post_last_result(app);
+    post_unchanged_area(app, tool);
     return;
   }
   play_sound(app.audio, tool == Tool::Bulldoze ? SoundId::Bulldoze : SoundId::Build);

@@ -120,8 +120,9 @@ int place_road_line(City& city, int x0, int z0, int x1, int z1, RoadKind kind);
 // (its time left and the sound stay as they are).
 void extend_road_drag(App& app, int x, int z);
 // Applies the current rectangle tool to every cell between the two corners
-// (rows of z, then x, increasing) and posts the count or the city's last
-// result, with the sound of a change.
+// (rows of z, then x, increasing) and posts the count with the sound of a
+// change; when nothing changed, the bulldozer's "nothing to remove", the
+// district clear's the same, and the zone and paint tools their count of 0.
 void apply_area_tool(App& app, int x0, int z0, int x1, int z1);
 
 // One frame of world tool input on the unpaused playing screen: the hover

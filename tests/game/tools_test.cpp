@@ -490,12 +490,47 @@ TEST_F(ToolInput, ZoneRectangleOverMixedLandCountsTheCellsItChanged) {
   EXPECT_EQ(tile(x0 + 2, z0 + 1).zone, ZoneKind::None);
   EXPECT_EQ(tile(x0, z0 + 3).zone, ZoneKind::None);
 
-  // The same rectangle again changes nothing and shows the last result.
-  city().lastResult = EventCode::RoadBuilt;
+  // The same rectangle again changes nothing, silently, and says so.
   frame(pressed(at_cell(x0, z0)));
   EXPECT_TRUE(frame_sounds(released(at_cell(x0 + 4, z0 + 3))).empty());
-  EXPECT_EQ(app().notification.code, uint8_t(EventCode::RoadBuilt));
+  EXPECT_EQ(app().notification.code, uint8_t(EventCode::CellsZoned));
+  EXPECT_EQ(app().notification.arg, 0);
   EXPECT_FLOAT_EQ(app().notification.secondsLeft, 6.0f);
+}
+
+TEST_F(ToolInput, RectangleThatChangesNothingNeverShowsAnotherEditsResult) {
+  // The city's last result is a refusal of some earlier edit; a rectangle
+  // over cells that it leaves as they are must not repeat it.
+  const int x0 = kLandX + 2;
+  const int z0 = kLandZ + 7;
+  ASSERT_TRUE(set_zone(city(), x0, z0, ZoneKind::Offices));
+  ASSERT_TRUE(set_zone(city(), x0 + 1, z0, ZoneKind::Offices));
+  struct Case {
+    Tool tool;
+    EventCode code;
+  };
+  const Case cases[] = {
+      {Tool::Offices, EventCode::CellsZoned},
+      {Tool::PaintDistrict, EventCode::CellsPainted},
+      {Tool::ClearDistrict, EventCode::NothingToRemove},
+      {Tool::Bulldoze, EventCode::NothingToRemove},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.tool));
+    select_tool(app(), c.tool);
+    app().districtBrush = 3;
+    const int x = c.tool == Tool::Offices || c.tool == Tool::PaintDistrict ? x0 : x0 + 4;
+    if (c.tool == Tool::PaintDistrict) {
+      ASSERT_TRUE(set_district(city(), x, z0, 3));
+      ASSERT_TRUE(set_district(city(), x + 1, z0, 3));
+    }
+    city().lastResult = EventCode::NotEnoughMoney;
+    frame(pressed(at_cell(x, z0)));
+    EXPECT_TRUE(frame_sounds(released(at_cell(x + 1, z0))).empty());
+    EXPECT_EQ(app().notification.code, uint8_t(c.code));
+    EXPECT_EQ(app().notification.arg, 0);
+    EXPECT_FLOAT_EQ(app().notification.secondsLeft, 6.0f);
+  }
 }
 
 TEST_F(ToolInput, BulldozeRectangleClearsTwelveCells) {
