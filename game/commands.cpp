@@ -48,6 +48,11 @@ void clear_selection(App& app) {
   app.selectedCell[0] = app.selectedCell[1] = -1;
 }
 
+// A drag belongs to the city it began on: one whose release was lost (the
+// pause menu opened while the button was held) must not apply its
+// rectangle to the city that replaces it.
+void end_drag(App& app) { app.dragging = 0; }
+
 bool has_selection(const App& app) { return app.selectedBuilding >= 0 || app.selectedCell[0] >= 0; }
 
 // The Escape chain: closes the pause menu, else a top-bar panel, else the
@@ -158,6 +163,7 @@ bool load_game(App& app) {
   app.pauseOpen = 0;
   app.panel = PanelKind::None;
   clear_selection(app);
+  end_drag(app);
   traffic_reset(app.traffic);
   app.eventsSeen = app.city.eventCounter;  // the load's own event is not shown again
   post_notification(app, EventCode::GameLoaded, 0);
@@ -176,6 +182,7 @@ void new_city(App& app) {
   app.pauseOpen = 0;
   app.speed = 1;
   clear_selection(app);
+  end_drag(app);
   traffic_reset(app.traffic);
   app.screen = AppScreen::Game;
   app.eventsSeen = app.city.eventCounter;

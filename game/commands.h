@@ -20,13 +20,15 @@ uint32_t calendar_seed(int64_t seconds);
 // Writes the city to the save file and says so in the bottom bar; a failed
 // save leaves the old file and saveExists as they were.
 void save_game(App& app);
-// Replaces the city with the save file and returns to the unpaused game, or,
-// on any failure, says there is no saved game and changes nothing else.
-// The camera, tool, overlay and speed stay.
+// Replaces the city with the save file and returns to the unpaused game
+// with no panel, selection or drag, or, on any failure, says there is no
+// saved game and changes nothing else. The camera, tool, overlay and speed
+// stay.
 bool load_game(App& app);
 // A fresh map from the calendar clock's seed, on the unpaused Game screen
-// at speed 1, with the Select tool, the normal overlay, no panel or
-// selection and the camera over the map's centre; posts the welcome.
+// at speed 1, with the Select tool, the normal overlay, no panel,
+// selection or drag and the camera over the map's centre; posts the
+// welcome.
 void new_city(App& app);
 // The developer demo town: a new city with a main street and an avenue
 // crossing, the services and utilities around it (all but the hospital,

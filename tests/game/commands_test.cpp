@@ -312,6 +312,37 @@ TEST_F(Commands, WithThePauseMenuOpenF5DoesNothingAndF9LoadsAndClosesIt) {
   EXPECT_EQ(app().notification.code, uint8_t(EventCode::GameLoaded));
 }
 
+TEST_F(Commands, ALoadOrANewCityEndsTheDragOfTheCityBefore) {
+  // A zone drag whose release was lost under the pause menu must not zone
+  // the city that replaces its own.
+  const int x = 25, z = 44;
+  int zoned = 0;
+  for (int replace = 0; replace < 2; ++replace) {
+    SCOPED_TRACE(replace == 0 ? "load" : "new city");
+    flatten(x, z, 6);
+    look_at(x + 2, z + 2);
+    save_game(app());
+    select_tool(app(), Tool::Residential);
+    frame(pressed(at_cell(x, z)));
+    ASSERT_EQ(app().dragging, 1);
+    app().pauseOpen = 1;  // Escape while the button is held
+    frame(idle());
+    if (replace == 0) {
+      ASSERT_TRUE(load_game(app()));
+    } else {
+      new_city(app());
+    }
+    EXPECT_EQ(app().dragging, 0);
+    flatten(x, z, 6);
+    look_at(x + 2, z + 2);
+    select_tool(app(), Tool::Residential);
+    frame(released(at_cell(x + 3, z + 3)));
+    zoned = 0;
+    for (const Tile& t : city().tiles) zoned += t.zone != ZoneKind::None ? 1 : 0;
+    EXPECT_EQ(zoned, 0);
+  }
+}
+
 TEST_F(Commands, AFailedSaveKeepsSaveExists) {
   namespace fs = std::filesystem;
   // A folder where the file should be.
