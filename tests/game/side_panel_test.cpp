@@ -184,6 +184,7 @@ class BudgetPanelTest : public SidePanelTest {
  protected:
   void SetUp() override {
     SidePanelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app().panel = PanelKind::Budget;
   }
   static float zone_mid_y(int z) { return kPy + 40 + 36.0f * static_cast<float>(z) + 2 + 15; }
@@ -260,6 +261,7 @@ class FinancesPanelTest : public SidePanelTest {
  protected:
   void SetUp() override {
     SidePanelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app().panel = PanelKind::Finances;
   }
   static constexpr float kBoxY = kPy + 40 + 4 * 24 + 10;
@@ -378,6 +380,7 @@ class StatisticsPanelTest : public SidePanelTest {
  protected:
   void SetUp() override {
     SidePanelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app().panel = PanelKind::Statistics;
   }
   static float row_y(int row) { return kPy + 40 + 24.0f * static_cast<float>(row); }
