@@ -111,7 +111,13 @@ void draw_fps_overlay(App& app, const InputState& input) {
   std::snprintf(text, sizeof text, "FPS %.0f", static_cast<double>(app.fps));
   const float width = static_cast<float>(input.framebufferW);
   const float height = static_cast<float>(input.framebufferH);
-  ui_text(&app.ui, width - 12.0f * s, height - 26.0f * s, text, ui_font_size(16.0f, s), &kFpsColour, 2, false);
+  // The overlay legend's Low and High labels take the bar's corner where the
+  // figure goes; while the legend is drawn the figure moves up to the line
+  // of the legend's name, which leaves the right end of that line free.
+  const bool legend = app.overlay != OverlayMode::Normal &&
+                      (app.screen == AppScreen::Game || app.screen == AppScreen::GameOver || settings_over_game(app));
+  const float y = legend ? height - 84.0f * s + 9.0f * s : height - 26.0f * s;
+  ui_text(&app.ui, width - 12.0f * s, y, text, ui_font_size(16.0f, s), &kFpsColour, 2, false);
 }
 
 bool app_frame(App& app, const InputState& input, float dt, float time) {

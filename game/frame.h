@@ -37,5 +37,7 @@ void update_music_mode(App& app);
 // 0.55 and distance 330, turning at 0.04 rad per second.
 void update_title_camera(App& app, float dt);
 
-// "FPS n" at the bottom right when the settings ask for it.
+// "FPS n" at the bottom right when the settings ask for it; over the HUD
+// with an overlay legend, on the line of the legend's name, clear of its
+// Low and High labels.
 void draw_fps_overlay(App& app, const InputState& input);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/text_ids.h"
+#include "game/frame.h"
 #include "game/hud_layout.h"
 #include "game/panels.h"
 #include "game/tools.h"
@@ -379,6 +380,35 @@ TEST_P(HudTest, HudLooksRightOverTheCity) {
   draw_and_read("hud_services");
   EXPECT_TRUE(looks_like(body(kPaletteToolFirstId + uint32_t(Tool::PoliceStation)), kPrimaryBody));
   EXPECT_EQ(text_boxes("Construction started: Gas power plant.").size(), 1u);
+}
+
+namespace {
+bool overlap(const UiRect& a, const UiRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+TEST_P(HudTest, FpsFigureKeepsClearOfTheOverlayLegend) {
+  // The figure sits in the corner where the legend puts its High label.
+  const float s = scale();
+  app().settings.showFps = 1;
+  for (int mode = 0; mode < kOverlayModeCount; ++mode) {
+    SCOPED_TRACE(mode);
+    app().overlay = OverlayMode(mode);
+    draw_ui(idle());
+    draw_fps_overlay(app(), idle());
+    const UiRect fps = the_text("FPS 0").box;
+    EXPECT_NEAR(fps.x + fps.w, w() - 12 * s, 0.01f);
+    if (mode == 0) {
+      EXPECT_NEAR(fps.y, h() - 26 * s, 0.01f);
+      continue;
+    }
+    EXPECT_FALSE(overlap(fps, the_text("High").box));
+    EXPECT_FALSE(overlap(fps, the_text("Low").box));
+    const char* names[] = {"", "Traffic", "Power", "Water", "Pollution", "Happiness"};
+    EXPECT_FALSE(overlap(fps, the_text_in(names[mode], hud_bottom_bar_rect(width(), height(), s)).box));
+    EXPECT_GE(fps.y, h() - 84 * s);  // still on the bottom bar
+  }
 }
 
 // A window so short that the palette runs on under the bottom bar: the bar
