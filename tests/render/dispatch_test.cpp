@@ -8,6 +8,7 @@
 
 #include "tests/city/city_fixtures.h"
 #include "render/mesh_invariants.h"
+#include "render/city_models.h"
 #include "render/model_cases.h"
 #include "render/structures/homes.h"
 #include "render/structures/job_buildings.h"
@@ -191,25 +192,19 @@ Mesh structures_of(const City& city) {
 constexpr uint8_t kind_of(BuildingKind k) { return static_cast<uint8_t>(k); }
 constexpr float kTopOfTheModel = -1;  // a top that the model's hash or position decides
 
-const Model kHouse = [](Mesh& m, const Vec3& c, LotRand r) { build_house(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
-const Model kTower = [](Mesh& m, const Vec3& c, LotRand r) { build_apartment_tower(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
-Model shops(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_shops(m, c.x, c.y, c.z, 3.2f, 3.2f, r, level); };
-}
-Model office(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_office_tower(m, c.x, c.y, c.z, 3.2f, 3.2f, level, r); };
-}
-Model factory(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_factory(m, c.x, c.y, c.z, 3.52f, 2.88f, level, r); };
-}
-const Model kPolice = [](Mesh& m, const Vec3& c, LotRand) { build_police_station(m, c.x, c.y, c.z); };
-const Model kFire = [](Mesh& m, const Vec3& c, LotRand) { build_fire_station(m, c.x, c.y, c.z); };
-const Model kHospital = [](Mesh& m, const Vec3& c, LotRand) { build_hospital(m, c.x, c.y, c.z); };
-const Model kSchool = [](Mesh& m, const Vec3& c, LotRand) { build_school(m, c.x, c.y, c.z); };
+using city_models::factory;
+using city_models::kDepot;
+using city_models::kFire;
+using city_models::kHospital;
+using city_models::kHouse;
+using city_models::kPolice;
+using city_models::kPump;
+using city_models::kSchool;
+using city_models::kTower;
+using city_models::kTurbine;
+using city_models::office;
+using city_models::shops;
 const Model kParkOnItsGround = [](Mesh& m, const Vec3& c, LotRand r) { build_park(m, c.x, c.y + 0.6f, c.z, r); };
-const Model kDepot = [](Mesh& m, const Vec3& c, LotRand) { build_bus_depot(m, c.x, c.y, c.z); };
-const Model kTurbine = [](Mesh& m, const Vec3& c, LotRand r) { build_wind_turbine(m, c.x, c.y, c.z, r); };
-const Model kPump = [](Mesh& m, const Vec3& c, LotRand) { build_water_pump(m, c.x, c.y, c.z); };
 
 // What one building draws: a construction site of the given plan, a
 // finished model with its vertex count and the height of its highest point

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "render/mesh_invariants.h"
+#include "render/city_models.h"
 #include "render/model_cases.h"
 
 namespace {
 
 using model_test::build;
 using model_test::Mesh;
-using model_test::Model;
 using model_test::ModelCase;
 
 constexpr float kTolerance = model_test::kTolerance;
 
-const Model kHouse = [](Mesh& m, const Vec3& c, LotRand r) { build_house(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
-const Model kTower = [](Mesh& m, const Vec3& c, LotRand r) { build_apartment_tower(m, c.x, c.y, c.z, 3.2f, 3.2f, r); };
+using city_models::kHouse;
+using city_models::kTower;
 
 // The house's roof pick, worked out from its rule: kRoofColours[int(h *
 // 2.999) mod 3] with h hashed from 7 x and 7 z.

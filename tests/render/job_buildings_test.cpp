@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/mesh_invariants.h"
+#include "render/city_models.h"
 #include "render/model_cases.h"
 
 namespace {
@@ -12,7 +13,6 @@ namespace {
 using mesh_test::box_spans;
 using model_test::build;
 using model_test::Mesh;
-using model_test::Model;
 using model_test::ModelCase;
 
 constexpr float kTolerance = model_test::kTolerance;
@@ -20,15 +20,9 @@ constexpr int kPlainId = static_cast<int>(MaterialId::Plain);
 
 // The models as the city builds them: shops and offices on 3.2 by 3.2 lots,
 // factories on 3.52 by 2.88.
-Model shops(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_shops(m, c.x, c.y, c.z, 3.2f, 3.2f, r, level); };
-}
-Model office(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_office_tower(m, c.x, c.y, c.z, 3.2f, 3.2f, level, r); };
-}
-Model factory(int level) {
-  return [level](Mesh& m, const Vec3& c, LotRand r) { build_factory(m, c.x, c.y, c.z, 3.52f, 2.88f, level, r); };
-}
+using city_models::factory;
+using city_models::office;
+using city_models::shops;
 
 // The awning pick worked out from its rule: kAwningColours[int(h * 3.999)
 // mod 4] with h hashed from the world x and z.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/mesh_invariants.h"
+#include "render/city_models.h"
 #include "render/model_cases.h"
 
 namespace {
@@ -15,17 +16,16 @@ using mesh_test::box_spans;
 using mesh_test::vec3_near;
 using model_test::build;
 using model_test::Mesh;
-using model_test::Model;
 using model_test::ModelCase;
 
 constexpr float kTolerance = model_test::kTolerance;
 
-const Model kPolice = [](Mesh& m, const Vec3& c, LotRand) { build_police_station(m, c.x, c.y, c.z); };
-const Model kFire = [](Mesh& m, const Vec3& c, LotRand) { build_fire_station(m, c.x, c.y, c.z); };
-const Model kHospital = [](Mesh& m, const Vec3& c, LotRand) { build_hospital(m, c.x, c.y, c.z); };
-const Model kSchool = [](Mesh& m, const Vec3& c, LotRand) { build_school(m, c.x, c.y, c.z); };
-const Model kDepot = [](Mesh& m, const Vec3& c, LotRand) { build_bus_depot(m, c.x, c.y, c.z); };
-const Model kPark = [](Mesh& m, const Vec3& c, LotRand r) { build_park(m, c.x, c.y, c.z, r); };
+using city_models::kDepot;
+using city_models::kFire;
+using city_models::kHospital;
+using city_models::kPark;
+using city_models::kPolice;
+using city_models::kSchool;
 
 const mesh_test::MaterialSet kServiceMaterials = {MaterialId::Wall, MaterialId::Roof, MaterialId::Plain,
                                                   MaterialId::Glass, MaterialId::Terrain};

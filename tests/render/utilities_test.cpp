@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/mesh_invariants.h"
+#include "render/city_models.h"
 #include "render/model_cases.h"
 
 namespace {
@@ -13,13 +14,12 @@ namespace {
 using mesh_test::box_spans;
 using model_test::build;
 using model_test::Mesh;
-using model_test::Model;
 using model_test::ModelCase;
 
 constexpr float kTolerance = model_test::kTolerance;
 
-const Model kPump = [](Mesh& m, const Vec3& c, LotRand) { build_water_pump(m, c.x, c.y, c.z); };
-const Model kTurbine = [](Mesh& m, const Vec3& c, LotRand r) { build_wind_turbine(m, c.x, c.y, c.z, r); };
+using city_models::kPump;
+using city_models::kTurbine;
 
 // Pump: four boxes, a 14-sided tank with caps and its cone roof, two pipes;
 // the cone (radius 1.9 at (0.352, -0.352)) reaches furthest towards -z at its
