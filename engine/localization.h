@@ -10,6 +10,22 @@ using TextId = uint16_t;
 constexpr int kLanguageCount = 14;
 constexpr int kTextCount = 237;
 
+// The language indices, in the table's order.
+constexpr uint8_t kEnglish = 0;
+constexpr uint8_t kPolish = 1;
+constexpr uint8_t kPortuguese = 2;
+constexpr uint8_t kSpanish = 3;
+constexpr uint8_t kGerman = 4;
+constexpr uint8_t kFrench = 5;
+constexpr uint8_t kItalian = 6;
+constexpr uint8_t kRussian = 7;
+constexpr uint8_t kUkrainian = 8;
+constexpr uint8_t kTurkish = 9;
+constexpr uint8_t kChinese = 10;
+constexpr uint8_t kJapanese = 11;
+constexpr uint8_t kArabic = 12;
+constexpr uint8_t kHindi = 13;
+
 struct LanguageInfo {
   const char* code;         // two lower-case letters
   const char* nativeName;   // the language's own name for itself, UTF-8

@@ -4,6 +4,7 @@
 #include "engine/text.h"
 
 #include "engine/gl_loader.h"
+#include "engine/localization.h"
 
 #include <SDL.h>
 
@@ -62,11 +63,6 @@ template <size_t N>
 constexpr TextFontList font_list(const TextFontPair (&pairs)[N]) {
   return {pairs, static_cast<int>(N)};
 }
-
-constexpr uint8_t kChinese = 10;
-constexpr uint8_t kJapanese = 11;
-constexpr uint8_t kArabic = 12;
-constexpr uint8_t kDevanagari = 13;
 
 constexpr int kProbeSize = 16;
 constexpr size_t kMaxCachedTexts = 900;
@@ -259,7 +255,7 @@ void text_select_fonts(TextEngine* engine, uint8_t language, std::string* log) {
       list = &lists.arabic;
       engine->script = TextScript::Arabic;
       break;
-    case kDevanagari:
+    case kHindi:
       list = &lists.devanagari;
       engine->script = TextScript::Devanagari;
       break;

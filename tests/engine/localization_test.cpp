@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kArabic = 12;
-constexpr int kHindi = 13;
 constexpr TextId kPlainPercentText = kTextMetropolisGoal;  // the one text never formatted
 
 const char* entry(int id, int language) { return kTextTable[id * kLanguageCount + language]; }

@@ -26,10 +26,6 @@ const char* const kNotoDevanagariBold = "/usr/share/fonts/truetype/noto/NotoSans
 const char* const kMissing = "/nonexistent/tovarel-missing-font.ttf";
 const char* const kMissingBold = "/nonexistent/tovarel-missing-font-bold.ttf";
 
-constexpr uint8_t kChinese = 10;
-constexpr uint8_t kArabic = 12;
-constexpr uint8_t kHindi = 13;
-
 const TextFontPair kMissingPair[] = {{kMissing, kMissingBold}};
 const TextFontPair kDefaultPairs[] = {{kDejaVu, kDejaVuBold}, {kLiberation, kLiberationBold}};
 const TextFontPair kRegularOnlyPair[] = {{kMissing, kMissingBold}, {kLiberation, kMissingBold}};

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kEnglish = 0;
-constexpr uint8_t kGerman = 4;
-
 // Restores English after each test: the language is process-wide.
 class EventMessage : public ::testing::Test {
  protected:

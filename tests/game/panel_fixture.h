@@ -22,13 +22,6 @@
 #include "game/panels.h"
 #include "gl/gl_test_context.h"
 
-constexpr uint8_t kEnglish = 0;
-constexpr uint8_t kGerman = 4;
-constexpr uint8_t kChinese = 10;
-constexpr uint8_t kJapanese = 11;
-constexpr uint8_t kArabic = 12;
-constexpr uint8_t kHindi = 13;
-
 // Where a quad of a frame lies: left, top, right, bottom.
 struct QuadBox {
   float x0, y0, x1, y1;

@@ -2,6 +2,7 @@
 // its bound, the pixels of a text, and cleared textures kept alive until the
 // frame has been drawn.
 #include "engine/text.h"
+#include "engine/localization.h"
 #include "gl/ui_gl.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ using GetIntegerv = void(APIENTRYP)(GLenum, GLint*);
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint8_t kHindi = 13;
 
 // R, G, B, A bytes of a texture, rows from the first uploaded one.
 std::vector<uint8_t> texture_pixels(const TextTexture& texture) {

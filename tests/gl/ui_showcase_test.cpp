@@ -3,6 +3,7 @@
 // look, progress bars and gradients. It checks that every part was drawn;
 // with UI_SHOWCASE_BMP set to a path it also writes the frame there as a
 // BMP, to look at.
+#include "engine/localization.h"
 #include "engine/screenshot.h"
 #include "engine/widgets.h"
 #include "gl/ui_gl.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int kShotWidth = 960;
 constexpr int kShotHeight = 600;
-
-constexpr uint8_t kEnglish = 0;
-constexpr uint8_t kChinese = 10;
-constexpr uint8_t kArabic = 12;
-constexpr uint8_t kHindi = 13;
 
 const UiColor kText = {0.96f, 0.92f, 0.82f, 1};
 const UiColor kMuted = {0.62f, 0.60f, 0.55f, 1};
