@@ -148,6 +148,10 @@ void ui_flush(UiRenderer* ui) {
   if (ui->text) text_frame_end(ui->text);
 }
 
+float ui_scale_for(int drawable_height, float reference_height) {
+  return std::clamp(static_cast<float>(drawable_height) / reference_height, 0.75f, 2.0f);
+}
+
 bool ui_rect_contains(const UiRect* rect, float px, float py) {
   return rect->x <= px && px < rect->x + rect->w && rect->y <= py && py < rect->y + rect->h;
 }

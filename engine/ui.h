@@ -133,6 +133,10 @@ void ui_block_input(UiRenderer* ui, const UiRect* rect);
 // input before the UI pass), it asks the last frame's whole layout.
 bool ui_layout_contains(const UiRenderer* ui, float px, float py);
 
+// The UI scale of a layout made for a drawable `reference_height` pixels
+// high: the drawable height over it, clamped to 0.75 to 2.
+float ui_scale_for(int drawable_height, float reference_height);
+
 // Text measures and placement.
 
 // Packs a colour as 0xRRGGBBAA: a channel at 0 or below, or NaN, gives 0; at

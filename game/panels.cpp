@@ -7,7 +7,7 @@
 #include "engine/widgets.h"
 #include "game/app.h"
 
-float ui_scale(int framebuffer_h) { return std::clamp(static_cast<float>(framebuffer_h) / 720.0f, 0.75f, 2.0f); }
+float ui_scale(int framebuffer_h) { return ui_scale_for(framebuffer_h, 720.0f); }
 
 int ui_font_size(float k, float s) { return display_int<int>(k * s); }
 

@@ -409,9 +409,7 @@ void draw_buttons(const Layout& l, InstallerState& state, SetupPage page, const 
 
 }  // namespace
 
-float setup_ui_scale(int drawable_height) {
-  return std::clamp(static_cast<float>(drawable_height) / 600.0f, 0.75f, 2.0f);
-}
+float setup_ui_scale(int drawable_height) { return ui_scale_for(drawable_height, 600.0f); }
 
 int setup_step_of_page(SetupPage page) {
   switch (page) {
