@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_format.h"
+
 using S = SoundId;
 using V = VoiceStyle;
 using W = Waveform;

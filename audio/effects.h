@@ -10,8 +10,6 @@
 #include <array>
 #include <cstdint>
 
-#include "audio/audio_format.h"
-
 constexpr int kVoiceCount = 24;
 
 enum class Waveform : int32_t { Sine = 0, Square = 1, Noise = 2 };

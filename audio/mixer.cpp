@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "audio/audio_format.h"
+
 static_assert(std::atomic<float>::is_always_lock_free, "the gains are read on the audio thread");
 
 const float kChimeNotes[6] = {293.66f, 329.63f, 349.23f, 392.0f, 440.0f, 523.25f};

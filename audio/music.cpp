@@ -6,6 +6,8 @@
 #include <fstream>
 #include <utility>
 
+#include "audio/audio_format.h"
+
 namespace {
 
 bool has_current_track(const MusicPlayer& p) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_format.h"
 #include "audio/mp3_decoder.h"
 
 constexpr int kMaxMusicTracks = 16;

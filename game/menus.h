@@ -12,7 +12,6 @@
 // of it, while the layers beneath still work outside it.
 #pragma once
 
-#include "engine/localization.h"
 #include "engine/ui.h"
 #include "game/app.h"
 #include "game/input.h"

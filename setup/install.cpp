@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/localization.h"
+#include "engine/strings.h"
 #include "engine/text_ids.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/strings.h"
 #include "setup/install_platform.h"
 
 enum class FileStatus : int32_t { Waiting = 0, Copying = 1, Done = 2 };

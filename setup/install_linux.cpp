@@ -18,6 +18,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/strings.h"
 #include "setup/install.h"
 
 extern char** environ;

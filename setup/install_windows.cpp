@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "engine/strings.h"
 #include "setup/install.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "city/edit.h"
-#include "city/utilities.h"
 #include "engine/gl_loader.h"
 #include "render/renderer.h"
 #include "render/scene.h"

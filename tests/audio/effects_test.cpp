@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/audio_format.h"
+
 namespace {
 
 // Runs one voice for `frames` output frames.

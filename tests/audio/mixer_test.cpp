@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/audio_format.h"
 #include "audio/signal.h"
 
 using audio_test::tone_amplitude;

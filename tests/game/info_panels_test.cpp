@@ -12,7 +12,6 @@
 
 #include "engine/strings.h"
 #include "engine/text_ids.h"
-#include "engine/widgets.h"
 #include "game/messages.h"
 #include "game/panel_fixture.h"
 #include "game/side_panel.h"

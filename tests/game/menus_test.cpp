@@ -15,7 +15,6 @@
 #include "city/stats.h"
 #include "engine/localization.h"
 #include "engine/text_ids.h"
-#include "game/hud_layout.h"
 #include "game/messages.h"
 #include "game/panels.h"
 #include "game/screen_fixture.h"

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "city/daily_step.h"
-#include "engine/text_ids.h"
 #include "engine/widgets.h"
-#include "game/info_panels.h"
 #include "game/panel_fixture.h"
 
 namespace {

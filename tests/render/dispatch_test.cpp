@@ -14,7 +14,6 @@
 #include "render/structures/job_buildings.h"
 #include "render/structures/services.h"
 #include "render/structures/sites.h"
-#include "render/structures/utilities.h"
 
 namespace {
 

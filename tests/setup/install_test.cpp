@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "engine/localization.h"
 #include "setup_fixture.h"
 
 namespace {
