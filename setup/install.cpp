@@ -74,6 +74,8 @@ bool copy_slice(InstallerState& state, uint64_t& budget, bool& ended) {
 
 }  // namespace
 
+const std::string& game_program_name() { return install_files()[0]; }
+
 bool scan_sources(InstallerState& state, std::string& missing) {
   state.files.clear();
   state.totalBytes = 0;

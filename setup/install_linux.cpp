@@ -201,8 +201,6 @@ const std::vector<std::string>& install_files() {
   return files;
 }
 
-const std::string& game_program_name() { return install_files()[0]; }
-
 // The default lies in the data home's games folder, not at
 // $XDG_DATA_HOME/Tovarel: the game keeps its settings and save in
 // $XDG_DATA_HOME/Tovarel/Tovarel/, which is where the program would land.

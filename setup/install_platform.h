@@ -12,7 +12,8 @@
 // The game's files in copy order, copied flat into the install folder. The
 // first one is the game program.
 const std::vector<std::string>& install_files();
-// The game program's file name inside the install folder.
+// The game program's file name inside the install folder: the first of
+// install_files (shared code, not a platform function).
 const std::string& game_program_name();
 
 // The three proposed install folders, the default first.

@@ -77,8 +77,6 @@ const std::vector<std::string>& install_files() {
   return files;
 }
 
-const std::string& game_program_name() { return install_files()[0]; }
-
 std::vector<std::string> install_folder_candidates() {
   return {
       path_join(folder_from_environment(L"LOCALAPPDATA"), "Programs/Tovarel"),
