@@ -1,11 +1,10 @@
 #include "game/app.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "city/generate.h"
+#include "engine/folders.h"
 #include "engine/gl_loader.h"
 #include "engine/localization.h"
 #include "engine/logo.h"
@@ -14,16 +13,6 @@ namespace {
 
 constexpr int kLogoSize = 256;
 constexpr float kMapCentre = 384.0f;
-
-// The folder the program was started from, where the build puts the music;
-// "./" when SDL cannot tell.
-std::string program_folder() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) return "./";
-  std::string folder = base;
-  SDL_free(base);
-  return folder;
-}
 
 // Only whether the file can be opened: what it holds is checked when it is
 // loaded.

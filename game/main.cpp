@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/folders.h"
 #include "engine/gl_loader.h"
 #include "engine/screenshot.h"
 #include "engine/window.h"
@@ -65,14 +66,6 @@ void close_window(Window& window) {
   if (window.context != nullptr) SDL_GL_DeleteContext(window.context);
   if (window.window != nullptr) SDL_DestroyWindow(window.window);
   window = Window();
-}
-
-std::string preference_folder() {
-  char* path = SDL_GetPrefPath("Tovarel", "Tovarel");
-  if (path == nullptr) return "./";
-  std::string folder = path;
-  SDL_free(path);
-  return folder;
 }
 
 // Puts the window into the mode that `settings` asks for. Leaving full
@@ -192,7 +185,7 @@ int game_main() {
     return fail_start(std::string("SDL could not start: ") + SDL_GetError(), nullptr);
   FrameClock clock;
   clock.start = SDL_GetPerformanceCounter();
-  const std::string pref_dir = preference_folder();
+  const std::string pref_dir = preference_folder("Tovarel", "Tovarel");
 
   Settings window_settings;
   load_settings(window_settings, (pref_dir + "settings.ini").c_str());  // missing: the defaults

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/folders.h"
 #include "engine/gl_loader.h"
 #include "engine/localization.h"
 #include "engine/logo.h"
@@ -53,19 +54,11 @@ void choose_language() {
   set_language(static_cast<uint8_t>(language));
 }
 
-std::string base_folder() {
-  char* base = SDL_GetBasePath();
-  if (!base) return "./";
-  std::string folder = base;
-  SDL_free(base);
-  return folder;
-}
-
 // Folders, the scan of the game files and TV_SETUP_PAGE. A failed scan keeps
 // the Failed page whatever TV_SETUP_PAGE says: an install of the files found
 // before the gap would end as if it had succeeded.
 void prepare_install(InstallerState& state) {
-  state.sourceFolder = base_folder();
+  state.sourceFolder = program_folder();
   state.candidates = install_folder_candidates();
   state.candidateIndex = 0;
   state.installFolder = state.candidates.empty() ? std::string() : state.candidates[0];
