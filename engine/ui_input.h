@@ -13,3 +13,19 @@ struct UiInput {
   uint8_t leftPressed = 0;   // 1 in the frame in which it went down
   uint8_t leftReleased = 0;  // 1 in the frame in which it went up
 };
+
+// Drawable pixels per window point on each axis; 1 on an axis whose window
+// size is 0 or less (a minimised window). Event positions are in window
+// points, the 2D layer's pointer in drawable pixels.
+struct PointerScale {
+  float x = 1.0f;
+  float y = 1.0f;
+};
+
+inline float pointer_axis_scale(int window, int drawable) {
+  return window > 0 ? static_cast<float>(drawable) / static_cast<float>(window) : 1.0f;
+}
+
+inline PointerScale pointer_scale(int window_w, int window_h, int drawable_w, int drawable_h) {
+  return {pointer_axis_scale(window_w, drawable_w), pointer_axis_scale(window_h, drawable_h)};
+}

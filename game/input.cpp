@@ -50,10 +50,6 @@ constexpr KeyBinding kKeyBindings[] = {
     {SDLK_TAB, KeySlot::Tab},        // 39
 };
 
-float axis_scale(int window, int drawable) {
-  return window > 0 ? static_cast<float>(drawable) / static_cast<float>(window) : 1.0f;
-}
-
 void set_pointer(InputState& input, int32_t x, int32_t y, PointerScale scale) {
   input.pointer.mouseX = static_cast<float>(x) * scale.x;
   input.pointer.mouseY = static_cast<float>(y) * scale.y;
@@ -100,10 +96,6 @@ int key_slot_of(SDL_Keycode key) {
     if (binding.key == key) return static_cast<int>(binding.slot);
   }
   return -1;
-}
-
-PointerScale pointer_scale(int window_w, int window_h, int drawable_w, int drawable_h) {
-  return {axis_scale(window_w, drawable_w), axis_scale(window_h, drawable_h)};
 }
 
 void input_begin_frame(InputState& input) {

@@ -78,15 +78,6 @@ inline bool key_pressed(const InputState& input, KeySlot key) { return input.key
 // The slot of an SDL keycode, or -1 for a key that the game ignores.
 int key_slot_of(SDL_Keycode key);
 
-// Drawable pixels per window point on each axis; 1 on an axis whose window
-// size is 0 or less (a minimised window). Event positions are in window
-// points, the snapshot's pointer in drawable pixels.
-struct PointerScale {
-  float x = 1.0f;
-  float y = 1.0f;
-};
-PointerScale pointer_scale(int window_w, int window_h, int drawable_w, int drawable_h);
-
 // Starts a frame: clears the left button's press and release, the wheel and
 // every key press. The pointer position and everything held carry over.
 void input_begin_frame(InputState& input);

@@ -89,11 +89,10 @@ void poll_input(SDL_Window* window, FrameInput& input) {
   input.drawable_h = 1;
   SDL_GetWindowSize(window, &window_w, &window_h);
   SDL_GL_GetDrawableSize(window, &input.drawable_w, &input.drawable_h);
-  float scale_x = window_w > 0 ? static_cast<float>(input.drawable_w) / static_cast<float>(window_w) : 1.0f;
-  float scale_y = window_h > 0 ? static_cast<float>(input.drawable_h) / static_cast<float>(window_h) : 1.0f;
+  const PointerScale scale = pointer_scale(window_w, window_h, input.drawable_w, input.drawable_h);
   auto place = [&](int x, int y) {
-    input.pointer.mouseX = static_cast<float>(x) * scale_x;
-    input.pointer.mouseY = static_cast<float>(y) * scale_y;
+    input.pointer.mouseX = static_cast<float>(x) * scale.x;
+    input.pointer.mouseY = static_cast<float>(y) * scale.y;
   };
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
