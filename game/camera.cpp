@@ -71,8 +71,9 @@ float framebuffer_aspect(const InputState& input) {
 bool held(const InputState& input, KeySlot a, KeySlot b) { return key_down(input, a) || key_down(input, b); }
 
 // Edge scroll adds to the keys, so both together pan at double speed. It
-// waits for the pointer to be known, or the starting (0, 0) would pan the
-// view into a corner on its own.
+// needs the pointer known to be over the window: the starting (0, 0), or
+// the spot where the pointer left the window, would pan the view on its
+// own.
 void add_edge_scroll(const InputState& input, float& forward, float& right) {
   if (input.rightDown || input.middleDown || !input.pointerSeen) return;
   const float x = input.pointer.mouseX;

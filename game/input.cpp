@@ -127,7 +127,10 @@ bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale s
       input.pointerSeen = 1;
       break;
     case SDL_WINDOWEVENT:
+      // Outside the window no motion comes: the position stays where the
+      // pointer crossed the edge, inside the edge-scroll margin.
       if (event.window.event == SDL_WINDOWEVENT_ENTER) input.pointerSeen = 1;
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.pointerSeen = 0;
       break;
     default:
       break;

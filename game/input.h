@@ -66,9 +66,10 @@ struct InputState {
   uint8_t keyPressed[kKeySlotCount] = {};  // key went down this frame, not by auto-repeat
   int32_t framebufferW = 1280;             // drawable size in pixels
   int32_t framebufferH = 720;
-  // Set, and kept, once a mouse event has come or the pointer has entered
-  // the window: before that the pointer position is only the starting
-  // (0, 0), not where the pointer is, and edge scrolling ignores it.
+  // Set while the pointer is known to be over the window: from a mouse
+  // event or its entering the window until it leaves. Otherwise the
+  // position is only the starting (0, 0) or where the pointer left, not
+  // where it is, and edge scrolling ignores it.
   uint8_t pointerSeen = 0;
 };
 
@@ -84,6 +85,7 @@ void input_begin_frame(InputState& input);
 
 // Applies one window event to the snapshot: keys of the KeySlot table, mouse
 // motion, buttons and wheel; a mouse event, or the pointer entering the
-// window, also sets pointerSeen. Every other event changes nothing. Returns true
+// window, also sets pointerSeen, and the pointer leaving it clears it. Every
+// other event changes nothing. Returns true
 // for a quit request, which changes nothing in the snapshot either.
 bool input_apply_event(InputState& input, const SDL_Event& event, PointerScale scale);

@@ -126,8 +126,9 @@ DeveloperShot apply_developer_variables(App& app) {
 }
 
 // Collects the frame's events into the snapshot; false when the window is
-// to close. The pointer is known once a mouse event came or the window has
-// the mouse: before that edge scrolling leaves it alone.
+// to close. The pointer is known while the window has the mouse or from a
+// mouse event until the pointer leaves: otherwise edge scrolling leaves it
+// alone.
 bool poll_events(SDL_Window* window, InputState& input) {
   input_begin_frame(input);
   int window_w = 1, window_h = 1, drawable_w = 1, drawable_h = 1;

@@ -239,10 +239,14 @@ TEST(InputSnapshot, ThePointerIsSeenFromItsFirstEventOn) {
     InputState in;
     apply_all(in, {c.event});
     EXPECT_EQ(in.pointerSeen, c.seen) << c.what;
-    // It stays for good: leaving the window does not clear it.
+    // A new frame keeps it; leaving the window ends it, as the position
+    // then stays where the pointer crossed the edge.
     input_begin_frame(in);
-    apply_all(in, {window_event(SDL_WINDOWEVENT_LEAVE)});
     EXPECT_EQ(in.pointerSeen, c.seen) << c.what;
+    apply_all(in, {window_event(SDL_WINDOWEVENT_LEAVE)});
+    EXPECT_EQ(in.pointerSeen, 0) << c.what;
+    apply_all(in, {c.event});
+    EXPECT_EQ(in.pointerSeen, c.seen) << c.what << " after leaving";
   }
 }
 
