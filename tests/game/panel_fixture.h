@@ -119,24 +119,18 @@ class PanelTest : public ::testing::Test {
     gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl::glClear(GL_COLOR_BUFFER_BIT);
     ui_flush(&app().ui);
-    pixels_.assign(static_cast<size_t>(kWidth) * kHeight * 3, 0);
-    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    frame_ = read_frame(kWidth, kHeight);
   }
 
   // The pixel whose top-left corner is (x, y) in UI pixels, after render().
-  Rgb8 pixel(float x, float y) {
-    const size_t row = static_cast<size_t>(kHeight - 1 - static_cast<int>(y));
-    const size_t at = (row * kWidth + static_cast<size_t>(x)) * 3;
-    return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
-  }
+  Rgb8 pixel(float x, float y) { return frame_.from_top(x, y); }
 
   // After render(): writes the frame as a BMP into $TV_PANEL_SHOTS when set.
   void screenshot(const std::string& name) {
     const char* folder = std::getenv("TV_PANEL_SHOTS");
     if (!folder || !*folder) return;
     const std::string file = std::string(folder) + "/" + name + ".bmp";
-    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), pixels_.data(), kWidth, kHeight)) << file;
+    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), frame_.rgb.data(), kWidth, kHeight)) << file;
   }
 
   enum : uint8_t { kDown = 1, kPress = 2, kRelease = 4 };
@@ -159,7 +153,7 @@ class PanelTest : public ::testing::Test {
 
   GlTestWindow window_;
   std::unique_ptr<App> app_;
-  std::vector<uint8_t> pixels_;
+  FramePixels frame_;
 };
 
 // Within `tolerance` of a colour given as floats.

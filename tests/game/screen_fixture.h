@@ -249,17 +249,9 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
   void click_centre(const UiRect& r) { click(r.x + r.w / 2.0f, r.y + r.h / 2.0f); }
 
   // The frame's pixels after the last flush, top row first.
-  void read_pixels() {
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3, 0);
-    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
-  }
+  void read_pixels() { frame_ = read_frame(width_, height_); }
   // The pixel whose top-left corner is (x, y), after read_pixels.
-  Rgb8 pixel(float x, float y) const {
-    const size_t row = static_cast<size_t>(height_ - 1 - static_cast<int>(y));
-    const size_t at = (row * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
-    return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
-  }
+  Rgb8 pixel(float x, float y) const { return frame_.from_top(x, y); }
 
   // After read_pixels: the frame as a BMP in $TV_SCREEN_SHOTS, when set.
   void screenshot(const std::string& name) {
@@ -267,7 +259,7 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
     if (!folder || !*folder) return;
     const std::string file =
         std::string(folder) + "/" + name + "_" + std::to_string(width_) + "x" + std::to_string(height_) + ".bmp";
-    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), pixels_.data(), width_, height_)) << file;
+    EXPECT_TRUE(write_bmp_from_gl_rows(file.c_str(), frame_.rgb.data(), width_, height_)) << file;
   }
 
  private:
@@ -276,7 +268,7 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
   GlTestWindow window_;
   std::unique_ptr<AppSandbox> sandbox_;
   std::unique_ptr<App> app_;
-  std::vector<uint8_t> pixels_;
+  FramePixels frame_;
 };
 
 // Within `tolerance` of a colour given as floats.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TV_TEST_HAS_LSAN 1
@@ -106,6 +107,33 @@ Fn gl_test_entry(const char* name) {
 struct Rgb8 {
   int r, g, b;
 };
+
+// A frame read back whole: RGB rows as OpenGL gives them, the bottom row
+// first.
+struct FramePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+
+  // The pixel whose top-left corner is (x, y) counted from the top-left, as
+  // the 2D layer places things.
+  Rgb8 from_top(float x, float y) const {
+    const size_t row = static_cast<size_t>(height - 1 - static_cast<int>(y));
+    const size_t at = (row * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+};
+
+// The width x height pixels from (0, 0) of the current read buffer.
+inline FramePixels read_frame(int width, int height) {
+  FramePixels frame;
+  frame.width = width;
+  frame.height = height;
+  frame.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+  gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+  return frame;
+}
 
 // Fixture: every test runs with its own current context over a hidden
 // kWidth x kHeight window, the viewport covering it.

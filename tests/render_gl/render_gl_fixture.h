@@ -16,9 +16,7 @@
 #include "render/scene.h"
 #include "render_gl/picture_city.h"
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // rows from the bottom
+struct Picture : FramePixels {
   const uint8_t* at(int x, int y) const { return &rgb[static_cast<size_t>(3 * (y * width + x))]; }
   double mean_luminance() const {
     double sum = 0.0;
@@ -44,15 +42,7 @@ class RenderGlTest : public GlTestOfSize<320, 180> {
     GlTestOfSize::TearDown();
   }
 
-  Picture read_picture() {
-    Picture p;
-    p.width = kWidth;
-    p.height = kHeight;
-    p.rgb.resize(static_cast<size_t>(3 * kWidth * kHeight));
-    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
-  }
+  Picture read_picture() { return {read_frame(kWidth, kHeight)}; }
 
   // Renders one frame of the scene as it stands and reads it back.
   Picture draw(const City& city, float hour, int32_t rain = 0, int32_t shadow = 0, float time = 0.0f) {
