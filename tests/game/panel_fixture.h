@@ -21,6 +21,7 @@
 #include "game/app.h"
 #include "game/panels.h"
 #include "gl/gl_test_context.h"
+#include "gl/ui_gl.h"
 
 // Where a quad of a frame lies: left, top, right, bottom.
 struct QuadBox {
@@ -155,8 +156,3 @@ class PanelTest : public ::testing::Test {
   std::unique_ptr<App> app_;
   FramePixels frame_;
 };
-
-// Within `tolerance` of a colour given as floats.
-inline ::testing::AssertionResult looks_like(const Rgb8& p, const UiColor& c, int tolerance = 3) {
-  return pixel_near(p, c.r, c.g, c.b, tolerance);
-}

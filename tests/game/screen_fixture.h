@@ -28,6 +28,7 @@
 #include "game/panels.h"
 #include "game/app_sandbox.h"
 #include "gl/gl_test_context.h"
+#include "gl/ui_gl.h"
 #include "file_bytes.h"
 
 struct ScreenSize {
@@ -270,8 +271,3 @@ class ScreenTest : public ::testing::TestWithParam<ScreenSize> {
   std::unique_ptr<App> app_;
   FramePixels frame_;
 };
-
-// Within `tolerance` of a colour given as floats.
-inline ::testing::AssertionResult looks_like(const Rgb8& p, const UiColor& c, int tolerance = 3) {
-  return pixel_near(p, c.r, c.g, c.b, tolerance);
-}

@@ -1,6 +1,6 @@
 // A text engine on the test context (TextGlTest), and a 2D renderer over it
 // (UiGlTest) with reads of the drawn pixels in the renderer's own
-// coordinates (origin top-left).
+// coordinates (origin top-left); a drawn pixel compared with a UiColor.
 #pragma once
 
 #include "engine/text.h"
@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+// Within `tolerance` of the colour's red, green and blue.
+inline ::testing::AssertionResult looks_like(const Rgb8& pixel, const UiColor& colour, int tolerance = 3) {
+  return pixel_near(pixel, colour.r, colour.g, colour.b, tolerance);
+}
 
 class TextGlTest : public GlTest {
  protected:
