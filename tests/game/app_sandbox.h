@@ -69,14 +69,7 @@ class AppSandbox {
   // A folder without music, for app_init.
   std::string music_dir() const { return (folder / "music/").string(); }
 
-  std::filesystem::path folder;
-
- private:
-  struct SavedEnv {
-    std::string name;
-    bool had;
-    std::string value;
-  };
+  // Sets a variable (a null value removes it) until the sandbox goes.
   void set_env(const char* name, const char* value) {
     const char* old = std::getenv(name);
     saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
@@ -86,6 +79,15 @@ class AppSandbox {
       unsetenv(name);
     }
   }
+
+  std::filesystem::path folder;
+
+ private:
+  struct SavedEnv {
+    std::string name;
+    bool had;
+    std::string value;
+  };
 
   std::vector<SavedEnv> saved_;
 };

@@ -9,48 +9,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/localization.h"
+#include "file_bytes.h"
+#include "game/app_sandbox.h"
 #include "gl/gl_test_context.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 const TextFontPair kMissingFont = {"/nonexistent/regular.ttf", "/nonexistent/bold.ttf"};
 const TextFontList kMissingList = {&kMissingFont, 1};
@@ -65,39 +35,23 @@ class AppTest : public GlTest {
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = fs::temp_directory_path() /
-               ("tovarel_app_" + std::string(info->name()) + "_" + std::to_string(static_cast<long>(getpid())));
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_ / "home");
-    env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", (scratch_ / "data").c_str()));
-    env_.push_back(std::make_unique<ScopedEnv>("HOME", (scratch_ / "home").c_str()));
-    env_.push_back(std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy"));
-    env_.push_back(std::make_unique<ScopedEnv>("LANGUAGE", nullptr));
-    env_.push_back(std::make_unique<ScopedEnv>("LC_ALL", nullptr));
-    env_.push_back(std::make_unique<ScopedEnv>("LANG", "C"));
-    // The folder as the entry point finds it.
-    char* pref = SDL_GetPrefPath("Tovarel", "Tovarel");
-    ASSERT_NE(pref, nullptr) << SDL_GetError();
-    pref_dir_ = pref;
-    SDL_free(pref);
+    sandbox_ = std::make_unique<AppSandbox>("tovarel_app");
+    scratch_ = sandbox_->folder;
+    pref_dir_ = sandbox_->pref_dir();
+    ASSERT_FALSE(pref_dir_.empty()) << SDL_GetError();
     app_ = std::make_unique<App>();
   }
 
   void TearDown() override {
     app_.reset();  // while the context exists
-    set_language(0);
     GlTest::TearDown();
-    env_.clear();
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    sandbox_.reset();
   }
 
-  void use_env(const char* name, const char* value) { env_.push_back(std::make_unique<ScopedEnv>(name, value)); }
+  void use_env(const char* name, const char* value) { sandbox_->set_env(name, value); }
 
   void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    ASSERT_TRUE(file.good()) << path;
+    ASSERT_TRUE(write_file_bytes(path, bytes)) << path;
   }
 
   bool init(const std::string& music = kMusicFolder) { return app_init(*app_, &log_, pref_dir_, music.c_str()); }
@@ -108,7 +62,7 @@ class AppTest : public GlTest {
   std::string pref_dir_;
   std::string log_;
   std::unique_ptr<App> app_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<AppSandbox> sandbox_;
 };
 
 TEST_F(AppTest, StartsWithEverySubsystemUp) {

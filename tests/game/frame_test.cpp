@@ -14,7 +14,8 @@
 
 #include "engine/localization.h"
 #include "gl/gl_test_context.h"
-#include "program_run.h"
+#include "file_bytes.h"
+#include "game/app_sandbox.h"
 
 namespace {
 
@@ -75,22 +76,18 @@ class FrameTest : public GlTestOfSize<1280, 720> {
   void SetUp() override {
     GlTestOfSize::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = fs::temp_directory_path() /
-               ("tovarel_frame_" + std::string(info->name()) + "_" + std::to_string(static_cast<long>(getpid())));
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
+    sandbox_ = std::make_unique<AppSandbox>("tovarel_frame");
+    const std::string pref_dir = sandbox_->pref_dir();
+    ASSERT_FALSE(pref_dir.empty()) << SDL_GetError();
     app_ = std::make_unique<App>();
     std::string log;
     const std::string music = std::string(TV_SOURCE_DIR) + "/data/";
-    ASSERT_TRUE(app_init(*app_, &log, scratch_.string() + "/", music.c_str())) << log;
+    ASSERT_TRUE(app_init(*app_, &log, pref_dir, music.c_str())) << log;
   }
   void TearDown() override {
     app_.reset();  // while the context exists
-    set_language(0);
     GlTestOfSize::TearDown();
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    sandbox_.reset();
   }
 
   bool frame(float dt = 1.0f / 60.0f, const InputState& input = frame_input()) {
@@ -101,7 +98,7 @@ class FrameTest : public GlTestOfSize<1280, 720> {
 
   App& app() { return *app_; }
 
-  fs::path scratch_;
+  std::unique_ptr<AppSandbox> sandbox_;
   std::unique_ptr<App> app_;
 };
 
