@@ -6,7 +6,6 @@
 // folder removed, when the sandbox goes; destroy the App first.
 #pragma once
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "engine/folders.h"
 #include "engine/localization.h"
 #include "game/commands.h"
 
@@ -60,11 +60,8 @@ class AppSandbox {
   // The preference folder as the entry point finds it (SDL, once started,
   // makes it inside the sandbox); empty when SDL gives none.
   std::string pref_dir() const {
-    char* pref = SDL_GetPrefPath("Tovarel", "Tovarel");
-    if (pref == nullptr) return std::string();
-    std::string dir = pref;
-    SDL_free(pref);
-    return dir;
+    const std::string dir = preference_folder("Tovarel", "Tovarel");
+    return dir == "./" ? std::string() : dir;
   }
   // A folder without music, for app_init.
   std::string music_dir() const { return (folder / "music/").string(); }
