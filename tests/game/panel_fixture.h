@@ -28,19 +28,11 @@ struct QuadBox {
   float x0, y0, x1, y1;
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public GlTestOfSize<1280, 720> {
  protected:
-  static constexpr int kWidth = 1280;
-  static constexpr int kHeight = 720;
-
   void SetUp() override {
-#ifndef _WIN32
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY: the panels draw through OpenGL";
-#endif
-    std::string error;
-    ASSERT_TRUE(gl_test_open(&window_, kWidth, kHeight, &error)) << error;
-    gl::glViewport(0, 0, kWidth, kHeight);
+    GlTestOfSize::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app_ = std::make_unique<App>();
     std::string log;
     ASSERT_TRUE(text_init(&app_->text, &log)) << log;
@@ -53,7 +45,7 @@ class PanelTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();  // its GL objects go while the context lives
     set_language(kEnglish);
-    gl_test_close(&window_);
+    GlTestOfSize::TearDown();
   }
 
   App& app() { return *app_; }
@@ -152,7 +144,6 @@ class PanelTest : public ::testing::Test {
     return v.r == c.r && v.g == c.g && v.b == c.b && v.a == c.a;
   }
 
-  GlTestWindow window_;
   std::unique_ptr<App> app_;
   FramePixels frame_;
 };
